@@ -1,0 +1,52 @@
+#include "platform/host_paths.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace orvx {
+
+std::string ComPortDevice(int n) {
+#ifdef _WIN32
+  return "\\\\.\\COM" + std::to_string(n);
+#else
+  const std::string var = "ORVX_COM" + std::to_string(n);
+  if (const char* dev = std::getenv(var.c_str()); dev != nullptr && *dev != '\0') return dev;
+  return "/dev/ttyS" + std::to_string(n - 1);
+#endif
+}
+
+std::string ResolvePortName(const std::string& name) {
+  if (!name.empty() && name[0] == '/') return name;
+  if (name.size() < 4) return {};
+  for (int i = 0; i < 3; ++i) {
+    if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return {};
+  }
+  int n = 0;
+  for (size_t i = 3; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i])) || n > kMaxComPort) return {};
+    n = n * 10 + (name[i] - '0');
+  }
+  if (n < kMinComPort || n > kMaxComPort) return {};
+  return ComPortDevice(n);
+}
+
+std::filesystem::path ProgramDirectory() {
+  if (const char* dir = std::getenv("ORVX_PROGRAM_DIR"); dir != nullptr && *dir != '\0') return dir;
+#ifdef _WIN32
+  wchar_t buf[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
+  return std::filesystem::path(std::wstring(buf, n)).parent_path();
+#else
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path(ec);
+  return exe.parent_path();
+#endif
+}
+
+}  // namespace orvx

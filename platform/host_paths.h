@@ -1,0 +1,25 @@
+// Where things live on the host: the COMn names users see, mapped to
+// devices, and the directory of the running program.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace orvx {
+
+inline constexpr int kMinComPort = 1;
+inline constexpr int kMaxComPort = 256;
+
+// Device of COMn. POSIX: ORVX_COMn when set, otherwise /dev/ttyS<n-1>.
+// Windows: \\.\COMn.
+std::string ComPortDevice(int n);
+
+// Device of a port name as users write it: "COMn" (any case), or a path used
+// as it is (anything beginning with '/'). Empty for a name that is neither.
+std::string ResolvePortName(const std::string& name);
+
+// Directory of the running executable - the host program's, also when asked
+// from inside a library. ORVX_PROGRAM_DIR overrides it (tests, portable setups).
+std::filesystem::path ProgramDirectory();
+
+}  // namespace orvx

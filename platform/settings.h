@@ -1,0 +1,20 @@
+// Built-in passwords and codes. Each has the documented default and can be
+// overridden by an environment variable ORVX_<NAME>, so a site never has to
+// rebuild the tools to change one. Values are read on every call.
+#pragma once
+
+#include <string>
+
+namespace orvx::settings {
+
+// Value of ORVX_<name>, or `fallback` when unset or empty.
+std::string Get(const char* name, const char* fallback);
+
+// Service-mode password sent by the service login.
+inline std::string ServicePassword() { return Get("SERVICE_PASSWORD", "47150926"); }
+// Starting value of the programming-mode (P-mode) password.
+inline std::string PModePassword() { return Get("PMODE_PASSWORD", "6827"); }
+// Clerk password sent when the user leaves it empty.
+inline std::string ClerkPassword() { return Get("CLERK_PASSWORD", "739"); }
+
+}  // namespace orvx::settings

@@ -1,0 +1,90 @@
+// The simulated register on a pseudo-terminal: a thread that reads requests
+// from the line, asks the model, and writes the answers back - shaped by the
+// fault plan when a test wants the line to misbehave.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pseudo_terminal.h"
+#include "sim/framed_protocol.h"
+#include "sim/register_model.h"
+
+namespace orvx::sim {
+
+// How one answer goes onto the line. The defaults send it whole, at once.
+struct TAnswerShape {
+  bool silent = false;            // send nothing at all
+  int64_t delay_ms = 0;           // wait before the first byte
+  size_t chunk_size = 0;          // 0: one write; else pieces of this size
+  int64_t chunk_delay_ms = 0;     // between pieces
+  size_t truncate_to = SIZE_MAX;  // send only the first bytes, then fall silent
+  bool bad_checksum = false;
+  bool wrong_packet_no = false;
+  bool wrong_identifier = false;  // AA 56 in place of AA 55
+  uint8_t status = 0;             // replaces the status byte when not 0
+  TBytes before;                  // sent ahead of the frame
+  TBytes after;                   // sent behind the frame
+  bool raw = false;               // send `raw_bytes` in place of the answer
+  TBytes raw_bytes;
+};
+
+class TSimulatedRegister {
+ public:
+  explicit TSimulatedRegister(TModelKind kind = TModelKind::kDefault);
+  ~TSimulatedRegister();
+
+  // Creates the pseudo-terminal and starts serving it. False when the OS
+  // gives no pseudo-terminal (LastError says why).
+  bool Start();
+  void Stop();
+  const std::string& DevicePath() const { return pty_.DevicePath(); }
+  const std::string& LastError() const { return pty_.LastError(); }
+
+  // Runs `f` on the model while the server is held still.
+  template <typename F>
+  auto WithModel(F&& f) {
+    std::lock_guard lock(mutex_);
+    return f(model_);
+  }
+
+  // Shapes the next answers, one entry per request, in order.
+  void QueueShape(const TAnswerShape& shape);
+  // Shape of every answer once the queue is empty.
+  void SetDefaultShape(const TAnswerShape& shape);
+  // Sends a byte every `interval_us` until turned off (0), answering nothing
+  // meanwhile; models a line full of noise.
+  void SetChatter(int64_t interval_us);
+  // Paces every byte sent at the line rate of the port's current speed.
+  void SetLinePacing(bool on);
+
+  // Requests received since the start or the last ClearRequests.
+  std::vector<TRequest> Requests() const;
+  void ClearRequests();
+
+ private:
+  void Serve();
+  void Answer(const TRequest& req);
+  void Send(const TBytes& bytes, const TAnswerShape& shape);
+  void WriteBytes(const uint8_t* data, size_t count);
+  TAnswerShape NextShape();
+
+  mutable std::mutex mutex_;
+  TRegisterModel model_;
+  PseudoTerminal pty_;
+  TRequestParser parser_;
+  std::deque<TAnswerShape> shapes_;
+  TAnswerShape default_shape_;
+  std::vector<TRequest> requests_;
+  std::atomic<int64_t> chatter_us_{0};
+  std::atomic<bool> pacing_{false};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+}  // namespace orvx::sim

@@ -1,0 +1,68 @@
+// The command-line tool's output contract and argument handling. Scripts and
+// black-box checks read these lines, so their form never changes:
+//   result: <code>
+//   message: <text of the code>            (only when the code is not 0)
+//   data: <HH HH ...>                      (only when answer data was stored)
+//   end: yes                               (only for an end-of-data answer)
+// Exit status 0 for result 0, 1 for any other result, 2 for a usage error.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orvx::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// A mistake in the command line; main prints it with the usage hint.
+class EUsage : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a command did, as the contract prints it.
+struct TOutcome {
+  int32_t result = 0;
+  std::vector<uint8_t> data;  // printed when not empty
+  bool end_of_data = false;
+  std::vector<std::string> extra;  // readable "key: value" lines after the contract
+};
+
+// Prints the outcome and returns the exit status.
+int Report(const TOutcome& outcome);
+
+// The link's last answer as an outcome (data and end mark when result is 0).
+TOutcome LinkOutcome(int32_t result);
+
+std::string HexBytes(const std::vector<uint8_t>& bytes);
+// Parses "HH HH ..." (whitespace-separated pairs of hex digits).
+std::vector<uint8_t> ParseHexBytes(const std::string& text);
+// Parses a decimal integer within [lo, hi]; EUsage naming `what` otherwise.
+int32_t ParseInt(const std::string& text, int32_t lo, int32_t hi, const char* what);
+
+// The words after the subcommand, taken one by one.
+class TArgs {
+ public:
+  explicit TArgs(std::vector<std::string> words) : words_(std::move(words)) {}
+  bool Empty() const { return pos_ >= words_.size(); }
+  // The next word; EUsage naming `what` when there is none.
+  std::string Take(const char* what);
+  std::optional<std::string> TakeOptional();
+  // Removes "--name VALUE" anywhere among the remaining words.
+  std::optional<std::string> TakeOption(const std::string& name);
+  // Removes a "--name" flag anywhere among the remaining words.
+  bool TakeFlag(const std::string& name);
+  // EUsage when words are left over.
+  void ExpectEnd() const;
+
+ private:
+  std::vector<std::string> words_;
+  size_t pos_ = 0;
+};
+
+}  // namespace orvx::cli

@@ -1,0 +1,39 @@
+#include "tarvex/link/link.h"
+
+#include <exception>
+
+#include "platform/clock.h"
+#include "platform/host_paths.h"
+
+namespace orvx {
+
+TZelto Link;
+std::string LastErrorText;
+
+int32_t OpenLink(int32_t port) {
+  if (port < kMinComPort || port > kMaxComPort) return -2;
+  try {
+    if (Link.IsOpen() || Link.PortNumber() != port) {
+      Link.Close();
+      SleepMs(Link.Timing().reopen_pause_ms);
+    }
+    Link.SetPortNumber(port);
+    Link.Open();
+    return 0;
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+int32_t CloseLink() {
+  try {
+    Link.Close();
+    return 0;
+  } catch (const std::exception& e) {
+    LastErrorText = e.what();
+    return -1;
+  }
+}
+
+}  // namespace orvx

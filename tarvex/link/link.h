@@ -1,0 +1,28 @@
+// The program's one link to the register and the calls every user action
+// makes around its commands: OpenLink, the command functions, CloseLink.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tarvex/link/zelto.h"
+
+namespace orvx {
+
+// The one link object; lives for the whole program.
+extern TZelto Link;
+
+// Message of the last exception caught by OpenLink, CloseLink or a command
+// function (UTF-8); read by the text of result -1.
+extern std::string LastErrorText;
+
+// Opens COM`port` (1..256) at 9600 8N1 for an exchange, always anew: an open
+// port, or one configured with another number, is closed first and the line
+// given 200 ms. 0 opened; -2 port number out of range (nothing changes);
+// -1 the port could not be opened (LastErrorText says why).
+int32_t OpenLink(int32_t port);
+
+// Closes the port if it is open. 0, or -1 with LastErrorText set.
+int32_t CloseLink();
+
+}  // namespace orvx

@@ -1,0 +1,138 @@
+#include "tarvex/link/zelto.h"
+
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/host_paths.h"
+
+namespace orvx {
+namespace {
+
+constexpr int kBaud = 9600;
+// The line counts as quiet once two character times pass without a byte: on a
+// real line a chattering peer's bytes come one character time apart.
+const int64_t kQuietUs = 2 * CharacterTimeUs(kBaud);
+constexpr int kWaitingPeriods = 3;
+
+}  // namespace
+
+TZelto::TZelto(const TLinkTiming& timing) : FTiming(timing) {}
+
+void TZelto::SetPortNumber(int n) {
+  if (IsOpen()) throw EPortError("the port number cannot change while the port is open");
+  FPortNumber = n;
+}
+
+void TZelto::Open() {
+  if (FPortNumber < kMinComPort || FPortNumber > kMaxComPort) {
+    throw EPortError("invalid port number " + std::to_string(FPortNumber));
+  }
+  const std::string device = ComPortDevice(FPortNumber);
+  if (FPort.Open(device, LineSettings{}) != PortStatus::kOk) {
+    throw EPortError("COM" + std::to_string(FPortNumber) + ": " + FPort.LastError());
+  }
+  // Pseudo-terminals have no modem lines; anything else is a real failure.
+  for (PortStatus st : {FPort.SetDtr(true), FPort.SetRts(true)}) {
+    if (st == PortStatus::kSystemError) PortFailed();
+  }
+}
+
+void TZelto::Close() { FPort.Close(); }
+
+void TZelto::PortFailed() const { throw EPortError(FPort.LastError()); }
+
+uint8_t TZelto::NextPacketNo() {
+  ++FPacketNo;
+  if (FPacketNo > 99) FPacketNo = 1;
+  return FPacketNo;
+}
+
+void TZelto::ResetAnswer() {
+  FRecvEnd = false;
+  FRecvCount = 0;
+  std::memset(FIntBuf, 0, sizeof FIntBuf);
+}
+
+void TZelto::ReadRecvData(uint8_t* Buf) const {
+  if (Buf != nullptr && FRecvCount > 0) std::memcpy(Buf, FIntBuf, static_cast<size_t>(FRecvCount));
+}
+
+bool TZelto::WaitForInput(int64_t timeout_us) {
+  bool ready = false;
+  if (FPort.WaitReadable(timeout_us, ready) != PortStatus::kOk) PortFailed();
+  return ready;
+}
+
+size_t TZelto::ReadWaiting(uint8_t* buf, size_t room) {
+  size_t waiting = 0;
+  if (FPort.BytesWaiting(waiting) != PortStatus::kOk) PortFailed();
+  size_t got = 0;
+  if (FPort.Read(buf, waiting < room ? waiting : room, got) != PortStatus::kOk) PortFailed();
+  return got;
+}
+
+// Discards whatever the line still carries. False when bytes kept coming
+// without a quiet interval for longer than the time-out.
+bool TZelto::DrainLine(int64_t timeout_ms) {
+  const int64_t deadline = TickMs() + timeout_ms;
+  uint8_t scrap[256];
+  while (WaitForInput(kQuietUs)) {
+    while (ReadWaiting(scrap, sizeof scrap) == sizeof scrap) {
+    }
+    if (TickMs() > deadline) return false;
+  }
+  return true;
+}
+
+// Gathers the answer until a complete frame lies at the start of `buf`.
+// The silence allowed between chunks is the time-out; once part of an answer
+// has arrived, three such silences are allowed before giving up.
+int32_t TZelto::ReceiveFrame(uint8_t* buf, size_t& frame_len, int64_t timeout_ms) {
+  std::memset(buf, 0, link::kFrameBufferSize);
+  size_t received = 0;
+  int periods_left = kWaitingPeriods;
+  int64_t deadline = TickMs() + timeout_ms;
+  for (;;) {
+    const int64_t remaining_ms = deadline - TickMs();
+    if (remaining_ms > 0 && WaitForInput(remaining_ms * 1000)) {
+      received += ReadWaiting(buf + received, link::kFrameBufferSize - received);
+      size_t start = 0;
+      if (link::FindFrame(buf, received, start, frame_len)) {
+        std::memmove(buf, buf + start, frame_len);
+        return 0;
+      }
+      // A full buffer without a frame cannot become one.
+      if (received == link::kFrameBufferSize) return -5;
+      deadline = TickMs() + timeout_ms;
+      continue;
+    }
+    if (TickMs() < deadline) continue;
+    if (received == 0 || --periods_left == 0) return -5;
+    deadline = TickMs() + timeout_ms;
+  }
+}
+
+int32_t TZelto::ExecCommand(int32_t Cmd, const uint8_t* Buf, int32_t Count, uint32_t TimeOutTime) {
+  if (Cmd < 0 || Cmd > 99 || Count > link::kMaxRequestData) return -2;
+  if (!IsOpen()) throw EPortError("the port is not open");
+  const uint8_t packet_no = NextPacketNo();
+  uint8_t frame[link::kFrameBufferSize] = {};
+  const size_t frame_len = link::BuildRequestFrame(packet_no, Cmd, Buf, Count, frame);
+
+  if (!DrainLine(TimeOutTime)) return -10;
+  ResetAnswer();
+  SleepMs(FTiming.send_pause_ms);
+  if (FPort.Write(frame, frame_len) != PortStatus::kOk) PortFailed();
+
+  size_t answer_len = 0;
+  if (const int32_t r = ReceiveFrame(frame, answer_len, TimeOutTime); r != 0) return r;
+  answer_len = link::UnescapeFrame(frame, answer_len);
+  const link::AnswerVerdict v = link::CheckAnswer(frame, answer_len, packet_no);
+  if (v.result != 0) return v.result;
+  FRecvEnd = v.end_of_data;
+  FRecvCount = static_cast<int32_t>(v.data_length);
+  std::memcpy(FIntBuf, frame + v.data_offset, v.data_length);
+  return 0;
+}
+
+}  // namespace orvx

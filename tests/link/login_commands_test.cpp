@@ -1,0 +1,105 @@
+// Login-level command functions through the global link against the
+// simulated register: the exact command data, the checks, the refusals.
+#include "tarvex/commands/login_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "sim_link_fixture.h"
+#include "tarvex/commands/transfer_buffer.h"
+#include "tarvex/link/link.h"
+
+namespace orvx {
+namespace {
+
+class LoginCommandsTest : public SimulatedRegisterTest {
+ protected:
+  void SetUp() override {
+    SimulatedRegisterTest::SetUp();
+    ASSERT_EQ(OpenLink(kPort), 0) << LastErrorText;
+  }
+  void TearDown() override {
+    CloseLink();
+    SimulatedRegisterTest::TearDown();
+  }
+  // Command code and data of the last request the register received.
+  std::pair<int, std::string> LastRequest() {
+    const auto r = sim.Requests();
+    if (r.empty()) return {-1, ""};
+    return {r.back().cmd, r.back().data};
+  }
+};
+
+TEST_F(LoginCommandsTest, PasswordsAreFittedToTheirFields) {
+  struct Case {
+    const char* legend;
+    int32_t (*send)();
+    int cmd;
+    const char* data;
+  };
+  const Case cases[] = {
+      {"service, 5 characters", [] { return ServiceLogin("12345"); }, 1, "12345   "},
+      {"service, 10 characters", [] { return ServiceLogin("1234567890"); }, 1, "12345678"},
+      {"service, empty", [] { return ServiceLogin(""); }, 1, "47150926"},
+      {"owner, 2 characters", [] { return OwnerLogin("12"); }, 51, "0012"},
+      {"owner, 6 characters", [] { return OwnerLogin("123456"); }, 51, "3456"},
+      {"owner, empty", [] { return OwnerLogin(nullptr); }, 51, "6827"},
+      {"clerk 2, 1 character", [] { return ClerkLogin(2, "7"); }, 70, "2700"},
+      {"clerk 3, empty", [] { return ClerkLogin(3, ""); }, 70, "3739"},
+  };
+  for (const auto& c : cases) {
+    c.send();
+    EXPECT_EQ(LastRequest(), std::make_pair(c.cmd, std::string(c.data))) << c.legend;
+  }
+}
+
+TEST_F(LoginCommandsTest, RegisterAcceptsTheRightPasswordsAndRefusesOthers) {
+  EXPECT_EQ(ServiceLogin("47150926"), 0);
+  EXPECT_EQ(ServiceLogin("11111111"), 29);
+  EXPECT_EQ(OwnerLogin("6827"), 0);
+  EXPECT_EQ(OwnerLogin("1111"), 18);
+  EXPECT_EQ(ClerkLogin(4, nullptr), 0);
+  EXPECT_EQ(sim.WithModel([](sim::TRegisterModel& m) { return m.State().clerk; }), 4);
+  EXPECT_EQ(ClearDeviceError(), 0);
+  EXPECT_EQ(sim.WithModel([](sim::TRegisterModel& m) { return m.State().last_error; }), 0);
+}
+
+TEST_F(LoginCommandsTest, InvalidClerkIsRefusedBeforeSending) {
+  EXPECT_EQ(ClerkLogin(5, "1"), -2);
+  EXPECT_EQ(ClerkLogin(0, "1"), -2);
+  EXPECT_TRUE(sim.Requests().empty());
+}
+
+TEST_F(LoginCommandsTest, ClosedPortSendsNothing) {
+  CloseLink();
+  ClearTransferBuffer();
+  EXPECT_EQ(ServiceLogin("x"), -4);
+  EXPECT_EQ(OwnerLogin("x"), -4);
+  EXPECT_EQ(ClerkLogin(5, "x"), -4);  // the port is checked before the input
+  EXPECT_EQ(ReadLastUpdate(TransferBuffer), -4);
+  EXPECT_EQ(ClearDeviceError(), -4);
+  EXPECT_TRUE(sim.Requests().empty());
+}
+
+TEST_F(LoginCommandsTest, LastUpdateDateArrivesInTheBuffer) {
+  sim.WithModel([](sim::TRegisterModel& m) { m.State().last_update = "24122026"; });
+  ClearTransferBuffer();
+  ASSERT_EQ(ReadLastUpdate(TransferBuffer), 0);
+  EXPECT_EQ(TransferBufferToText(), u"24122026");
+}
+
+TEST_F(LoginCommandsTest, OpenLinkChecksAndReopens) {
+  EXPECT_EQ(OpenLink(0), -2);
+  EXPECT_EQ(OpenLink(257), -2);
+  EXPECT_TRUE(Link.IsOpen());  // a refused number changes nothing
+  EXPECT_EQ(OpenLink(kPort), 0);
+  EXPECT_EQ(ServiceLogin(nullptr), 0);
+  unsetenv("ORVX_COM202");
+  EXPECT_EQ(OpenLink(202), -1);
+  EXPECT_NE(LastErrorText.find("ttyS201"), std::string::npos) << LastErrorText;
+  EXPECT_FALSE(Link.IsOpen());
+  EXPECT_EQ(ServiceLogin(nullptr), -4);
+  EXPECT_EQ(CloseLink(), 0);
+}
+
+}  // namespace
+}  // namespace orvx

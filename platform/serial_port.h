@@ -74,6 +74,6 @@ class SerialPort {
 };
 
 // Time one character takes on the line at `baud` (start, 8 data, stop bit).
-inline int64_t CharacterTimeUs(int baud) { return baud > 0 ? (10'000'000 + baud - 1) / baud : 0; }
+constexpr int64_t CharacterTimeUs(int baud) { return baud > 0 ? (10'000'000 + baud - 1) / baud : 0; }
 
 }  // namespace orvx

@@ -11,10 +11,6 @@ namespace {
 // How long the server waits for input before looking at its stop flag.
 constexpr int64_t kPollUs = 20'000;
 
-void SleepUs(int64_t us) {
-  if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
-}
-
 }  // namespace
 
 TSimulatedRegister::TSimulatedRegister(TModelKind kind) : model_(kind) {}
@@ -68,18 +64,8 @@ TAnswerShape TSimulatedRegister::NextShape() {
 void TSimulatedRegister::Serve() {
   uint8_t buf[512];
   while (!stop_) {
-    const int64_t chatter = chatter_us_;
-    if (chatter > 0) {
-      // A noisy line: keep sending, swallow what comes in.
-      const uint8_t noise = 0x55;
-      WriteBytes(&noise, 1);
-      size_t got = 0;
-      pty_.Read(buf, sizeof buf, got, chatter);
-      if (got > 0) {
-        std::lock_guard lock(mutex_);
-        parser_.Feed(buf, got);
-        while (auto req = parser_.Next()) requests_.push_back(std::move(*req));
-      }
+    if (chatter_us_ > 0) {
+      Chatter();
       continue;
     }
     size_t got = 0;
@@ -87,6 +73,35 @@ void TSimulatedRegister::Serve() {
     if (got == 0) continue;
     parser_.Feed(buf, got);
     while (auto req = parser_.Next()) Answer(*req);
+  }
+}
+
+// A noisy line: bytes on a fixed schedule, with catch-up when the thread ran
+// late, so the gaps stay as short as the schedule says. What comes in
+// meanwhile is recorded but not answered.
+void TSimulatedRegister::Chatter() {
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  int64_t sent = 0;
+  uint8_t buf[512];
+  while (!stop_) {
+    const int64_t interval = chatter_us_;
+    if (interval <= 0) return;
+    const int64_t elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    const int64_t due = elapsed / interval + 1 - sent;
+    if (due > 0) {
+      const TBytes noise(static_cast<size_t>(due), 0x55);
+      WriteBytes(noise.data(), noise.size());
+      sent += due;
+    }
+    size_t got = 0;
+    pty_.Read(buf, sizeof buf, got, 0);
+    if (got > 0) {
+      std::lock_guard lock(mutex_);
+      parser_.Feed(buf, got);
+      while (auto req = parser_.Next()) requests_.push_back(std::move(*req));
+    }
+    std::this_thread::sleep_until(start + std::chrono::microseconds(sent * interval));
   }
 }
 

@@ -69,6 +69,7 @@ class TSimulatedRegister {
 
  private:
   void Serve();
+  void Chatter();
   void Answer(const TRequest& req);
   void Send(const TBytes& bytes, const TAnswerShape& shape);
   void WriteBytes(const uint8_t* data, size_t count);

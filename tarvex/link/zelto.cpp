@@ -8,10 +8,6 @@
 namespace orvx {
 namespace {
 
-constexpr int kBaud = 9600;
-// The line counts as quiet once two character times pass without a byte: on a
-// real line a chattering peer's bytes come one character time apart.
-const int64_t kQuietUs = 2 * CharacterTimeUs(kBaud);
 constexpr int kWaitingPeriods = 3;
 
 }  // namespace
@@ -31,6 +27,7 @@ void TZelto::Open() {
   if (FPort.Open(device, LineSettings{}) != PortStatus::kOk) {
     throw EPortError("COM" + std::to_string(FPortNumber) + ": " + FPort.LastError());
   }
+  FLastInputUs = TickUs();
   // Pseudo-terminals have no modem lines; anything else is a real failure.
   for (PortStatus st : {FPort.SetDtr(true), FPort.SetRts(true)}) {
     if (st == PortStatus::kSystemError) PortFailed();
@@ -68,20 +65,29 @@ size_t TZelto::ReadWaiting(uint8_t* buf, size_t room) {
   if (FPort.BytesWaiting(waiting) != PortStatus::kOk) PortFailed();
   size_t got = 0;
   if (FPort.Read(buf, waiting < room ? waiting : room, got) != PortStatus::kOk) PortFailed();
+  if (got > 0) FLastInputUs = TickUs();
   return got;
 }
 
-// Discards whatever the line still carries. False when bytes kept coming
-// without a quiet interval for longer than the time-out.
-bool TZelto::DrainLine(int64_t timeout_ms) {
+// Discards whatever the line still carries. The line is quiet once the quiet
+// interval has passed since its last byte - a silence already behind us
+// counts, so an idle line costs no wait. False when bytes kept coming without
+// such a silence for longer than the time-out. `quiet_waited_us` is how long
+// the final, silent wait took.
+bool TZelto::DrainLine(int64_t timeout_ms, int64_t& quiet_waited_us) {
   const int64_t deadline = TickMs() + timeout_ms;
   uint8_t scrap[256];
-  while (WaitForInput(kQuietUs)) {
+  for (;;) {
+    const int64_t started = TickUs();
+    const int64_t quiet_left = FLastInputUs + FTiming.quiet_us - started;
+    if (!WaitForInput(quiet_left > 0 ? quiet_left : 0)) {
+      quiet_waited_us = TickUs() - started;
+      return true;
+    }
     while (ReadWaiting(scrap, sizeof scrap) == sizeof scrap) {
     }
     if (TickMs() > deadline) return false;
   }
-  return true;
 }
 
 // Gathers the answer until a complete frame lies at the start of `buf`.
@@ -119,9 +125,13 @@ int32_t TZelto::ExecCommand(int32_t Cmd, const uint8_t* Buf, int32_t Count, uint
   uint8_t frame[link::kFrameBufferSize] = {};
   const size_t frame_len = link::BuildRequestFrame(packet_no, Cmd, Buf, Count, frame);
 
-  if (!DrainLine(TimeOutTime)) return -10;
+  int64_t quiet_waited_us = 0;
+  if (!DrainLine(TimeOutTime, quiet_waited_us)) return -10;
   ResetAnswer();
-  SleepMs(FTiming.send_pause_ms);
+  // The pause runs from the start of the silent wait that ended the drain:
+  // the register still sees the full pause of silence before the request,
+  // and back-to-back exchanges do not pay the quiet interval on top of it.
+  SleepUs(FTiming.send_pause_ms * 1000 - quiet_waited_us);
   if (FPort.Write(frame, frame_len) != PortStatus::kOk) PortFailed();
 
   size_t answer_len = 0;

@@ -19,11 +19,16 @@ class EPortError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Pauses the exchange keeps. Fixed in the program; tests that prove numbering
-// over a hundred exchanges may shorten them.
+// Pauses the exchange keeps. Fixed in the program; tests may change them
+// where the real values would only slow them down or where a pseudo-terminal
+// cannot keep a real line's byte cadence.
 struct TLinkTiming {
   int64_t send_pause_ms = 100;    // before every request
   int64_t reopen_pause_ms = 200;  // after closing a port to reopen it
+  // The line counts as quiet once this long passes without a byte: two
+  // character times, since a chattering peer's bytes come one character time
+  // apart on a real line.
+  int64_t quiet_us = 2 * CharacterTimeUs(9600);
 };
 
 class TZelto {
@@ -59,7 +64,7 @@ class TZelto {
  private:
   uint8_t NextPacketNo();
   void ResetAnswer();
-  bool DrainLine(int64_t timeout_ms);
+  bool DrainLine(int64_t timeout_ms, int64_t& quiet_waited_us);
   int32_t ReceiveFrame(uint8_t* buf, size_t& frame_len, int64_t timeout_ms);
   size_t ReadWaiting(uint8_t* buf, size_t room);
   bool WaitForInput(int64_t timeout_us);
@@ -72,6 +77,7 @@ class TZelto {
   TInternalBuffer FIntBuf{};
   int32_t FRecvCount = 0;
   bool FRecvEnd = false;
+  int64_t FLastInputUs = 0;  // when the line last carried a byte (or the port opened)
 };
 
 }  // namespace orvx

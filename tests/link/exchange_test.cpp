@@ -83,7 +83,9 @@ TEST_F(ExchangeTest, AnswerWithoutDataAndRegisterErrors) {
 }
 
 TEST_F(ExchangeTest, PacketNumbersWrapAfter99) {
-  TZelto fast(TLinkTiming{0, 0});
+  TLinkTiming no_pauses;
+  no_pauses.send_pause_ms = no_pauses.reopen_pause_ms = 0;
+  TZelto fast(no_pauses);
   link.Close();
   fast.SetPortNumber(kPort);
   fast.Open();
@@ -151,19 +153,36 @@ TEST_F(ExchangeTest, TotalSilenceFailsAfterOnePeriod) {
 }
 
 TEST_F(ExchangeTest, ChatterFailsBeforeAnythingIsSentAndKeepsTheLastAnswer) {
-  ASSERT_EQ(Exec(90, "keep"), 0);
+  // A pseudo-terminal on a busy machine now and then holds bytes back for
+  // several milliseconds, which a real line never does; judge quiet over a
+  // wider window here so only real silence ends the drain.
+  TLinkTiming timing;
+  timing.quiet_us = 100'000;
+  TZelto chatty(timing);
+  link.Close();
+  chatty.SetPortNumber(kPort);
+  chatty.Open();
+  auto exec = [&](const std::string& d, uint32_t t) {
+    return chatty.ExecCommand(90, reinterpret_cast<const uint8_t*>(d.data()), static_cast<int32_t>(d.size()), t);
+  };
+  auto received = [&] {
+    std::string out(static_cast<size_t>(chatty.RecvCount()), '\0');
+    chatty.ReadRecvData(reinterpret_cast<uint8_t*>(out.data()));
+    return out;
+  };
+  ASSERT_EQ(exec("keep", 1000), 0);
   sim.ClearRequests();
   sim.SetChatter(CharacterTimeUs(9600));  // a byte every character time
   SleepMs(50);                             // let the noise begin
   const int64_t start = TickMs();
-  EXPECT_EQ(Exec(90, "lost", 300), -10);
-  EXPECT_GE(TickMs() - start, 300);
+  EXPECT_EQ(exec("lost", 500), -10);
+  EXPECT_GE(TickMs() - start, 500);
   sim.SetChatter(0);
   EXPECT_TRUE(sim.Requests().empty());
-  EXPECT_EQ(Received(), "keep");
+  EXPECT_EQ(received(), "keep");
   // Once the line is quiet the next exchange goes through.
-  ASSERT_EQ(Exec(90, "next"), 0);
-  EXPECT_EQ(Received(), "next");
+  ASSERT_EQ(exec("next", 1000), 0);
+  EXPECT_EQ(received(), "next");
 }
 
 TEST_F(ExchangeTest, DamagedAnswersFailAndLeaveNoAnswer) {

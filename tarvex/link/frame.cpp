@@ -42,6 +42,7 @@ size_t BuildRequestFrame(uint8_t packet_no, int cmd, const uint8_t* data, int co
 }
 
 bool FindFrame(const uint8_t* buf, size_t len, size_t& start, size_t& length) {
+  if (len < 2) return false;
   const void* open = std::memchr(buf, kDelimiter, len);
   if (open == nullptr) return false;
   const size_t first = static_cast<const uint8_t*>(open) - buf;

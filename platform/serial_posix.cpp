@@ -97,6 +97,9 @@ PortStatus SerialPort::Open(const std::string& device, const LineSettings& setti
 
 void SerialPort::Close() {
   if (impl_->fd >= 0) {
+    // The lock outlives us while another descriptor holds the device open
+    // (the simulated register keeps its pseudo-terminal open): release it.
+    ioctl(impl_->fd, TIOCNXCL);
     ::close(impl_->fd);
     impl_->fd = -1;
   }

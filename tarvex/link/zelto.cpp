@@ -30,7 +30,11 @@ void TZelto::Open() {
   FLastInputUs = TickUs();
   // Pseudo-terminals have no modem lines; anything else is a real failure.
   for (PortStatus st : {FPort.SetDtr(true), FPort.SetRts(true)}) {
-    if (st == PortStatus::kSystemError) PortFailed();
+    if (st == PortStatus::kSystemError) {
+      const std::string message = FPort.LastError();
+      FPort.Close();
+      throw EPortError(message);
+    }
   }
 }
 

@@ -13,4 +13,11 @@ int64_t TickUs();
 void SleepMs(int64_t ms);
 void SleepUs(int64_t us);
 
+// The computer's local calendar time, for the commands that send "today" or
+// "now" to the register.
+struct TLocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+TLocalTime LocalNow();
+
 }  // namespace orvx

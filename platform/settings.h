@@ -16,5 +16,8 @@ inline std::string ServicePassword() { return Get("SERVICE_PASSWORD", "47150926"
 inline std::string PModePassword() { return Get("PMODE_PASSWORD", "6827"); }
 // Clerk password sent when the user leaves it empty.
 inline std::string ClerkPassword() { return Get("CLERK_PASSWORD", "739"); }
+// Codes that open and close the electronic-journal module.
+inline std::string JournalOpenCode() { return Get("JOURNAL_OPEN_CODE", "5803"); }
+inline std::string JournalCloseCode() { return Get("JOURNAL_CLOSE_CODE", "7419"); }
 
 }  // namespace orvx::settings

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace orvx::sim {
 
@@ -30,8 +31,71 @@ inline constexpr int kErrNoClerk = 4;         // "Neexistujúci pokladník"
 inline constexpr int kErrBadPassword = 18;    // "Chybné heslo"
 inline constexpr int kErrBadData = 32;        // "Chyba vložených dát"
 inline constexpr int kErrServicePassword = 29;  // "Chyba hesla"
+inline constexpr int kErrTimeSet = 19;          // "Chyba nastavenia casu"
+inline constexpr int kErrBarcode = 20;          // "Chyba ciarového kódu"
+inline constexpr int kErrDateSet = 21;          // "Chyba nastavenia dátumu"
+inline constexpr int kErrZReportDue = 30;       // "Nevytlacená denná uzávierka"
+inline constexpr int kErrPluSpaceFull = 31;     // "PLU priestor zaplnený"
+inline constexpr int kErrPluNotFound = 42;      // "PLU nenájdené"
+inline constexpr int kErrDkpTooShort = 46;      // "DKP musí mat minimálne 2 znaky"
+inline constexpr int kErrDkpWrong = 48;         // "DKP chybný"
+inline constexpr int kErrTaxId = 51;            // "Chyba IC DPH/DIC"
+inline constexpr int kErrTaxRate = 53;          // "Nesprávna sadzba dane"
+inline constexpr int kErrNoDepartment = 54;     // "Oddelenie nenájdené"
+inline constexpr int kErrDkp = 56;              // "Chyba DKP"
+inline constexpr int kErrFiscalMemoryFull = 57; // "Fiskálna pamät je plná"
+inline constexpr int kErrNoTaxId = 70;          // "Nenastavené IC DPH/DIC"
+inline constexpr int kErrNoDkp = 73;            // "Nenastavené DKP"
+inline constexpr int kErrJournalNotStarted = 104;  // "EJournal not approve, start it"
+inline constexpr int kErrJournalNotFound = 107;    // "EJournal cant find object"
+inline constexpr int kErrDateInvalid = 113;        // "Date invalid"
+inline constexpr int kErrJournalStarted = 116;     // "EJournal approve aleady"
+inline constexpr int kErrDateOrTime = 129;         // "Date or time error"
+inline constexpr int kErrLoginSetMode = 136;       // "Login set mode first"
+inline constexpr int kErrLoginServiceMode = 137;   // "Login S mode first"
+inline constexpr int kErrFiscalMode = 138;         // "It cant be setted in fiscal mode"
+inline constexpr int kErrDataLength = 139;         // "Data length error"
 
 inline constexpr int kClerkCount = 4;
+inline constexpr int kDepartmentCount = 8;
+inline constexpr int kCurrencyCount = 6;
+inline constexpr int kHeaderLines = 5;
+inline constexpr int kFooterLines = 2;
+inline constexpr int kLineWidth = 32;
+inline constexpr int kDisplayLines = 4;
+inline constexpr int kDisplayWidth = 16;
+inline constexpr size_t kRecordSize = 32;
+
+using TWireRecord = std::array<uint8_t, kRecordSize>;
+
+struct TCurrencyEntry {
+  std::string name = std::string(10, ' ');
+  std::string rate = "000000000";  // 9 digits
+  char decimals = '2';
+  char print_decimals = '0';
+};
+
+// One document of the electronic journal.
+struct TJournalLine {
+  std::string text;     // 8-bit, up to 32 characters
+  bool triple = false;  // printed triple height; takes 96 bytes in the journal
+};
+
+struct TJournalDocument {
+  int z_number = 1;     // the daily closing period the document belongs to
+  int receipt_no = 1;   // number within the period; a Z report takes 9999
+  int64_t time = 0;     // register clock, civil seconds
+  bool training = false;
+  bool fiscal = true;
+  std::vector<TJournalLine> lines;
+};
+
+// A journal download in progress: the stream cut into blocks.
+struct TJournalDownload {
+  bool active = false;
+  std::string stream;
+  size_t sent = 0;
+};
 
 struct TRegisterState {
   TModelKind kind = TModelKind::kDefault;
@@ -43,6 +107,53 @@ struct TRegisterState {
   bool owner_mode = false;
   int clerk = 0;  // logged-in clerk, 0 for none
   int last_error = 0;  // error state until command 29 clears it
+
+  // Identity, firmware and status.
+  std::string model_code;        // "ORV" or "STD"
+  std::string firmware_version;  // 5 characters
+  std::string battery_voltage = "03.05";
+  bool fiscal = false;
+  std::string company_number;  // IČO, 8 characters once set
+  char tax_id_kind = ' ';      // '1' IČ DPH, '2' DIČ
+  std::string tax_id;          // 10 characters once set
+  std::string dkp;             // 16 characters once set
+  bool dkp_confirmed = false;
+  bool z_report_due = false;
+  int receipt_no = 1;
+  int z_report_number = 0;  // last Z report
+  int z_report_free = 1800;
+  int reset_count = 0;
+  int tax_rate_changes = 0;
+
+  // Clock: register time = host local time + offset; never set before last_date.
+  int64_t clock_offset_s = 0;
+  int64_t last_date_s = 0;  // civil seconds of the last document's day
+
+  // Parameters.
+  std::array<std::string, kHeaderLines> header;
+  std::array<std::string, kFooterLines> footer;
+  std::array<int, 5> tax_rates = {2000, 1000, 0, 0, 0};  // hundredths of a percent
+  std::string system_flags = "00000100";                 // 5 flags and 3 fixed characters
+  std::string limits = "20001000";                       // discount 4, increase 4
+  std::array<int, 10> barcode_types{};                    // prefixes 20..29
+  std::array<TCurrencyEntry, kCurrencyCount> currencies;
+  std::array<std::string, kClerkCount> clerk_names;
+  std::string department_tax = "11111111";
+  char print_density = '5';
+
+  // Tables as the wire records, so a write reads back byte for byte.
+  std::vector<TWireRecord> plu;  // 3000 or 5000
+  std::array<TWireRecord, kDepartmentCount> departments{};
+
+  // Output the tests can look at.
+  std::vector<std::string> paper;  // printed lines, 8-bit
+  std::array<std::string, kDisplayLines> display;
+  std::string customer_display;
+
+  // Electronic journal.
+  bool journal_open = true;
+  std::vector<TJournalDocument> journal;
+  TJournalDownload download;
 };
 
 class TRegisterModel {
@@ -70,5 +181,27 @@ class TRegisterModel {
 // Registers logins (1, 51, 70), the last-update query (96) and the error
 // clear (29).
 void RegisterLoginCommands(TRegisterModel& model);
+// Status 85 and 86.
+void RegisterStatusCommands(TRegisterModel& model);
+// Parameters: 2, 3, 4, 9, 10, 33, 50, 53, 54, 55, 56, 57, 58, 92.
+void RegisterParameterCommands(TRegisterModel& model);
+// Fiscal identity 14..18.
+void RegisterFiscalCommands(TRegisterModel& model);
+// Department block 49 and PLU block 59.
+void RegisterBlockCommands(TRegisterModel& model);
+// Reports 43, 46, 63, 64, 66, 67; journal module 40, 41; display 30..32;
+// clock 7, 8.
+void RegisterReportCommands(TRegisterModel& model);
+// Journal blocks 95.
+void RegisterJournalCommands(TRegisterModel& model);
+
+// The register's clock now, in civil seconds.
+int64_t RegisterNow(const TRegisterState& s);
+// Prints `lines` on the paper roll and keeps them as a journal document.
+void PrintDocument(TRegisterState& s, std::vector<TJournalLine> lines, bool fiscal);
+// `text` padded with spaces (or cut) to `width`.
+std::string Fit(const std::string& text, size_t width);
+// PLU capacity of the model.
+size_t PluCapacity(TModelKind kind);
 
 }  // namespace orvx::sim

@@ -31,5 +31,6 @@ int RunOnLink(int32_t port, Body&& body) {
 }
 
 void AppendLinkSubcommands(std::vector<TSubcommand>& table);
+void AppendDeviceSubcommands(std::vector<TSubcommand>& table);
 
 }  // namespace orvx::cli

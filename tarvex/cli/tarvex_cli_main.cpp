@@ -14,6 +14,7 @@ using orvx::cli::TSubcommand;
 std::vector<TSubcommand> Table() {
   std::vector<TSubcommand> table;
   orvx::cli::AppendLinkSubcommands(table);
+  orvx::cli::AppendDeviceSubcommands(table);
   return table;
 }
 

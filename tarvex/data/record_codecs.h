@@ -1,0 +1,39 @@
+// The editors hold PLUs and departments as fixed-width text records; the
+// register stores them as 32-byte binary records. These codecs translate
+// one record each way; every decoded text keeps its exact width, whatever
+// bytes came from the line, so a read-back block never shifts its fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace orvx {
+
+inline constexpr size_t kWireRecordSize = 32;
+inline constexpr size_t kDepartmentTextSize = 40;
+inline constexpr size_t kPluTextSize = 51;
+inline constexpr uint8_t kEmptySlotByte = 0xFF;
+
+// Text of 40 characters: name 18, tax index 1, single-item flag 1, unit
+// price 10, limit price 10. Shorter texts are taken as padded with spaces.
+void EncodeDepartmentRecord(std::u16string_view text, uint8_t* record);
+std::u16string DecodeDepartmentRecord(const uint8_t* record);
+
+// Text of 51 characters: code 14, name 16, price 10, department 1, stock 10.
+void EncodePluRecord(std::u16string_view text, uint8_t* record);
+std::u16string DecodePluRecord(const uint8_t* record);
+
+// `value` as packed BCD in (count - 1) / 2 + 1 bytes, filled from the last
+// byte to the first; digits beyond the room are dropped, a negative value
+// writes zeros.
+void IntToBCD(int count, uint8_t* dest, int64_t value);
+
+// The big-endian signed number in `count` bytes (1..8) as decimal digits,
+// zero-padded to at least `width`; a negative number is "-" and its digits
+// zero-padded to width - 1, so that it still takes `width` characters while
+// it has fewer than `width` digits.
+std::u16string BytesToNumberText(const uint8_t* bytes, size_t count, size_t width);
+
+}  // namespace orvx

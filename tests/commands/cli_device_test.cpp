@@ -1,0 +1,89 @@
+// tarvex-cli's device subcommands as a script sees them: the output
+// contract, exit statuses, and the guard in front of fiscal identity.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/register_fixture.h"
+
+namespace orvx {
+namespace {
+
+struct TRun {
+  int status = -1;
+  std::string out;
+};
+
+class CliDevice : public testing::TRegisterFixture {
+ protected:
+  void SetUp() override {
+    TRegisterFixture::SetUp();
+    CloseLink();  // the tool opens the port itself
+  }
+
+  TRun Cli(const std::string& args) {
+    TRun run;
+    const std::string cmd = std::string(TARVEX_CLI) + " --port " + std::to_string(kPort) + " " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return run;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
+    const int st = pclose(p);
+    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return run;
+  }
+};
+
+TEST_F(CliDevice, StatusPrintsBothReports) {
+  const TRun r = Cli("status");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("result: 0\nHW status FM\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("verzia firmware pokladnice: 02.20"), std::string::npos) << r.out;
+}
+
+TEST_F(CliDevice, StatusWithAnUnreadableDateExitsOne) {
+  Model([](sim::TRegisterModel& m) {
+    m.Handle(86, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Ok("xx122015235959"); });
+  });
+  const TRun r = Cli("status");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("result: -1\nmessage: Chyba pri vykonávaní príkazu knižnice. 'xx' is not a valid integer"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(CliDevice, FiscalIdentityNeedsTheExplicitFlag) {
+  TRun r = Cli("fiscal company 12345678");
+  EXPECT_EQ(r.status, 2) << r.out;
+  EXPECT_TRUE(reg_.Requests().empty());
+  r = Cli("fiscal company 12345678 --yes-fiscalize");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(State().company_number, "12345678");
+  EXPECT_EQ(Commands(), (std::vector<int>{1, 14}));
+}
+
+TEST_F(CliDevice, DateOnTheDefaultModelLogsInFirst) {
+  Model([](sim::TRegisterModel& m) { m.State().service_password = "11111111"; });
+  const TRun r = Cli("date 01012099");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("info: !!!  Pre zmenu dátumu a času kontaktujte svoje Servisné stredisko !!!"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(Commands(), (std::vector<int>{85, 1, 29})) << "no date command after the refusal";
+}
+
+TEST_F(CliDevice, ReadsAndRefusals) {
+  TRun r = Cli("flags");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("flag 5: 0\n"), std::string::npos) << r.out;
+  r = Cli("plu-block read 375");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "result: 42\nmessage: PLU nenájdené\n");
+  r = Cli("flags 2");
+  EXPECT_EQ(r.status, 2) << r.out;
+}
+
+}  // namespace
+}  // namespace orvx

@@ -1,0 +1,155 @@
+// Record codecs: what goes on the wire for a text record, and that whatever
+// the register sends back decodes to a text of the exact record width.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "tarvex/data/record_codecs.h"
+
+namespace orvx {
+namespace {
+
+using TRecord = std::array<uint8_t, kWireRecordSize>;
+
+std::u16string U(const std::string& utf8) { return Utf8ToUtf16(utf8); }
+
+TRecord EncodePlu(const std::string& text) {
+  TRecord r{};
+  EncodePluRecord(U(text), r.data());
+  return r;
+}
+
+TRecord EncodeDept(const std::string& text) {
+  TRecord r{};
+  EncodeDepartmentRecord(U(text), r.data());
+  return r;
+}
+
+std::vector<uint8_t> Slice(const TRecord& r, size_t from, size_t n) {
+  return std::vector<uint8_t>(r.begin() + static_cast<long>(from), r.begin() + static_cast<long>(from + n));
+}
+
+// code 14 | name 16 | price 10 | department 1 | stock 10
+const std::string kPlu = "12345678901234" "Rožok biely     " "0000000150" "1" "0000012000";
+// name 18 | tax 1 | single 1 | unit price 10 | limit 10
+const std::string kDept = "Pečivo            " "5" "1" "0000000250" "0000099999";
+
+TEST(RecordCodecs, PluFieldsOnTheWire) {
+  const TRecord r = EncodePlu(kPlu);
+  EXPECT_EQ(Slice(r, 0, 7), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34}));
+  EXPECT_EQ(r[7], 'R');
+  EXPECT_EQ(r[9], 0x9E);  // ž in Windows-1250
+  EXPECT_EQ(Slice(r, 23, 4), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x96}));
+  EXPECT_EQ(r[27], 0);  // department 1
+  EXPECT_EQ(Slice(r, 28, 4), (std::vector<uint8_t>{0x00, 0x00, 0x2E, 0xE0}));
+  EXPECT_EQ(DecodePluRecord(r.data()), U(kPlu));
+}
+
+TEST(RecordCodecs, DepartmentFieldsOnTheWire) {
+  const TRecord r = EncodeDept(kDept);
+  EXPECT_EQ(r[0], 'P');
+  EXPECT_EQ(r[18], 4);  // tax index 5
+  EXPECT_EQ(r[19], 1);
+  EXPECT_EQ(Slice(r, 20, 4), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0xFA}));
+  EXPECT_EQ(Slice(r, 24, 4), (std::vector<uint8_t>{0x00, 0x01, 0x86, 0x9F}));
+  EXPECT_EQ(Slice(r, 28, 4), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(DecodeDepartmentRecord(r.data()), U(kDept));
+}
+
+TEST(RecordCodecs, BlankTextsAreEmptySlotsAndBack) {
+  TRecord empty;
+  empty.fill(0xFF);
+  EXPECT_EQ(EncodePlu(std::string(51, ' ')), empty);
+  EXPECT_EQ(EncodePlu(std::string(50, ' ') + "\t"), empty);
+  EXPECT_EQ(EncodeDept(std::string(40, ' ')), empty);
+  EXPECT_EQ(DecodePluRecord(empty.data()), std::u16string(51, u' '));
+  EXPECT_EQ(DecodeDepartmentRecord(empty.data()), std::u16string(40, u' '));
+}
+
+// Every text here must come back unchanged from the register.
+TEST(RecordCodecs, TextsSurviveTheRoundTrip) {
+  const std::vector<std::string> plus = {
+      kPlu,
+      std::string(51, '0'),  // the editor's filler record: department 0
+      "00000000000001" "A               " "-000000150" "8" "-000001000",
+      "99999999999999" "Najdlhší názov16" "2147483647" "3" "0000000000",
+  };
+  for (const auto& t : plus) EXPECT_EQ(DecodePluRecord(EncodePlu(t).data()), U(t)) << t;
+  const std::vector<std::string> depts = {kDept, std::string(40, '0'),
+                                          "X                 " "1" "0" "-000000001" "0000000000"};
+  for (const auto& t : depts) EXPECT_EQ(DecodeDepartmentRecord(EncodeDept(t).data()), U(t)) << t;
+}
+
+TEST(RecordCodecs, JunkFieldsEncodeAsTheRulesSay) {
+  // not numbers -> 0; department not a digit -> 1; too large for 32 bits -> 0
+  const TRecord r = EncodePlu("12ab5678901234" "name            " "12x4567890" "x" "9999999999");
+  EXPECT_EQ(Slice(r, 0, 7), std::vector<uint8_t>(7, 0));
+  EXPECT_EQ(Slice(r, 23, 4), std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(r[27], 0);
+  EXPECT_EQ(Slice(r, 28, 4), std::vector<uint8_t>(4, 0));
+  const TRecord d = EncodeDept("name              " "xx" "abc       " "0000000001");
+  EXPECT_EQ(d[18], 0);
+  EXPECT_EQ(d[19], 1);
+  EXPECT_EQ(Slice(d, 20, 4), std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(d[27], 1);
+}
+
+TEST(RecordCodecs, AnyBytesFromTheRegisterKeepTheRecordWidth) {
+  TRecord r;
+  for (size_t i = 0; i < r.size(); ++i) r[i] = static_cast<uint8_t>(0xA0 + i);
+  r[7] = 0x00;
+  r[8] = 0xFF;
+  r[23] = 0x80;  // price -2^31 does not fit 10 characters
+  const std::u16string plu = DecodePluRecord(r.data());
+  ASSERT_EQ(plu.size(), 51u);
+  EXPECT_EQ(plu.substr(0, 4), u"a0a1");  // not BCD: read as hex, re-encodes as code 0
+  EXPECT_EQ(plu.substr(14, 2), u"  ");   // 0x00 and 0xFF become spaces
+  EXPECT_EQ(plu.substr(30, 10), u"-999999999");
+  EXPECT_EQ(plu[40], u'?');  // department byte 0xBB has no digit
+  const std::u16string dept = DecodeDepartmentRecord(r.data());
+  EXPECT_EQ(dept.size(), 40u);
+  EXPECT_EQ(dept.substr(18, 2), u"??");
+}
+
+TEST(RecordCodecs, IntToBCD) {
+  struct TCase {
+    int digits;
+    int64_t value;
+    std::vector<uint8_t> bytes;
+  };
+  const std::vector<TCase> cases = {
+      {14, 12345678901234, {0x12, 0x34, 0x56, 0x78, 0x90, 0x12, 0x34}},
+      {14, 7, {0, 0, 0, 0, 0, 0, 0x07}},
+      {3, 123, {0x01, 0x23}},
+      {4, 123456, {0x34, 0x56}},  // digits beyond the room are dropped
+      {4, -5, {0x00, 0x00}},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> out(c.bytes.size() + 1, 0xEE);
+    IntToBCD(c.digits, out.data(), c.value);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.end() - 1), c.bytes) << c.value;
+    EXPECT_EQ(out.back(), 0xEE) << "wrote past " << c.bytes.size() << " bytes";
+  }
+}
+
+TEST(RecordCodecs, BytesToNumberText) {
+  struct TCase {
+    std::vector<uint8_t> bytes;
+    size_t width;
+    std::u16string text;
+  };
+  const std::vector<TCase> cases = {
+      {{0x00, 0x00, 0x00, 0x96}, 10, u"0000000150"},
+      {{0xFF, 0xFF, 0xFF, 0x6A}, 10, u"-000000150"},
+      {{0x7F, 0xFF, 0xFF, 0xFF}, 10, u"2147483647"},
+      {{0x80, 0x00, 0x00, 0x00}, 10, u"-2147483648"},
+      {{0x01, 0x2C}, 4, u"0300"},
+      {{0xFF}, 3, u"-01"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BytesToNumberText(c.bytes.data(), c.bytes.size(), c.width), c.text);
+}
+
+}  // namespace
+}  // namespace orvx

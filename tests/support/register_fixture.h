@@ -1,0 +1,72 @@
+// A simulated register on a pseudo-terminal with the program's link open on
+// it - where every integration test of the command set and the windows
+// starts. Error boxes are captured instead of printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "sim/simulated_register.h"
+#include "tarvex/commands/device_errors.h"
+#include "tarvex/link/link.h"
+
+namespace orvx::testing {
+
+class TRegisterFixture : public ::testing::Test {
+ protected:
+  // The COM number the fixture claims through ORVX_COM<n>.
+  static constexpr int kPort = 42;
+
+  explicit TRegisterFixture(sim::TModelKind kind = sim::TModelKind::kDefault) : reg_(kind) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(reg_.Start()) << reg_.LastError();
+    setenv(("ORVX_COM" + std::to_string(kPort)).c_str(), reg_.DevicePath().c_str(), 1);
+    previous_reporter_ = SetDeviceErrorReporter(
+        [this](int32_t code, const std::u16string& text) { shown_errors_.push_back({code, text}); });
+    ASSERT_EQ(OpenLink(kPort), 0) << LastErrorText;
+  }
+
+  void TearDown() override {
+    CloseLink();
+    reg_.Stop();
+    SetDeviceErrorReporter(previous_reporter_);
+  }
+
+  // Runs `f` on the register's model while it is held still.
+  template <typename F>
+  auto Model(F&& f) {
+    return reg_.WithModel(std::forward<F>(f));
+  }
+  sim::TRegisterState State() {
+    return reg_.WithModel([](sim::TRegisterModel& m) { return m.State(); });
+  }
+  // Command codes of the requests that reached the register.
+  std::vector<int> Commands() const {
+    std::vector<int> out;
+    for (const auto& r : reg_.Requests()) out.push_back(r.cmd);
+    return out;
+  }
+
+  struct TShownError {
+    int32_t code;
+    std::u16string text;
+  };
+
+  sim::TSimulatedRegister reg_;
+  std::vector<TShownError> shown_errors_;
+
+ private:
+  TDeviceErrorReporter previous_reporter_;
+};
+
+// The same on the ORV model.
+class TOrvRegisterFixture : public TRegisterFixture {
+ protected:
+  TOrvRegisterFixture() : TRegisterFixture(sim::TModelKind::kOrv) {}
+};
+
+}  // namespace orvx::testing

@@ -21,7 +21,7 @@ set -u
 echo "\$ tarvex-cli lastupdate"; "$cli" --port \${PORT:-1} lastupdate
 echo "\$ tarvex-cli login service"; "$cli" --port \${PORT:-1} login service
 echo "\$ tarvex-cli login clerk 1"; "$cli" --port \${PORT:-1} login clerk 1
-echo "\$ tarvex-cli exec 55 (a command the register does not know)"; "$cli" --port \${PORT:-1} exec 55 || true
+echo "\$ tarvex-cli exec 12 (a command the register does not know)"; "$cli" --port \${PORT:-1} exec 12 || true
 EOS
 )
 

@@ -53,7 +53,7 @@ class ExchangeTest : public SimulatedRegisterTest {
 };
 
 TEST_F(ExchangeTest, FirstRequestIsPacketOneAndExactlyFramed) {
-  ASSERT_EQ(Exec(86, ""), 1);  // the bare model does not know 86
+  ASSERT_EQ(Exec(86, ""), 0);
   const auto requests = sim.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].raw, (TBytes{0xC0, 0x01, 0xAA, 0x55, 0x38, 0x36, 0x91, 0xC0}));
@@ -70,7 +70,7 @@ TEST_F(ExchangeTest, StuffedBytesSurviveBothDirections) {
 TEST_F(ExchangeTest, AnswerWithoutDataAndRegisterErrors) {
   ASSERT_EQ(Exec(90, ""), 0);
   EXPECT_EQ(link.RecvCount(), 0);
-  EXPECT_EQ(Exec(55, ""), 1);
+  EXPECT_EQ(Exec(12, ""), 1);  // a command the register does not know
   sim.WithModel([](sim::TRegisterModel& m) {
     m.Handle(91, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(5); });
     m.Handle(92, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::EndOfData("ab"); });

@@ -16,5 +16,8 @@ inline std::string ServicePassword() { return Get("SERVICE_PASSWORD", "47150926"
 inline std::string PModePassword() { return Get("PMODE_PASSWORD", "6827"); }
 // Clerk password sent when the user leaves it empty.
 inline std::string ClerkPassword() { return Get("CLERK_PASSWORD", "739"); }
+// Salt appended to every 4096-byte block of a block-signed journal dump
+// before its signature is computed; the register signs with the same text.
+inline std::string JournalBlockSalt() { return Get("JOURNAL_BLOCK_SALT", "5081946qrtvw32ghkpxz"); }
 
 }  // namespace orvx::settings

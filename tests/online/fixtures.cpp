@@ -186,6 +186,9 @@ Bytes Bcd(std::initializer_list<int> values) {
 
 Bytes Number(int64_t units, size_t length) {
   uint64_t n = units >= 0 ? static_cast<uint64_t>(units) : static_cast<uint64_t>(-units - 1);
+  // Negative values exist only with the top bit set: -(N + 1) for N >= 2^(8 length - 1).
+  const uint64_t top = uint64_t{1} << (8 * length - 1);
+  if ((units < 0) != ((n & top) != 0) || (length < 8 && n >= 2 * top)) throw std::logic_error("not representable");
   Bytes out(length);
   for (size_t i = length; i-- > 0; n >>= 8) out[i] = static_cast<uint8_t>(n);
   return out;
@@ -216,7 +219,7 @@ Bytes DailyReport(int di, std::initializer_list<int> when, int64_t last_fs, int6
   Append(out, Number(123456, 5));  // SEP 1,234.56
   Append(out, Number(12, 4));     // SEA second
   Append(out, Number(3, 2));      // SRA first
-  Append(out, Number(-250, 5));   // SRP -2.50
+  Append(out, Number(250, 5));    // SRP 2.50
   Append(out, Number(4, 4));      // SRA second
   for (int64_t s : sales) Append(out, Number(s, 6));
   for (int64_t r : refunds) Append(out, Number(r, 6));

@@ -75,7 +75,7 @@ constexpr size_t kDumpSize = 263680;
 Bytes ErasedDump();
 void Put(Bytes& dump, size_t at, const Bytes& bytes);
 Bytes Bcd(std::initializer_list<int> values);
-Bytes Number(int64_t units, size_t length);  // kind 2, negative as -(N + 1)
+Bytes Number(int64_t units, size_t length);  // kind 2; throws for values the field cannot hold
 Bytes Text(const std::string& text, size_t length);
 Bytes TaxRecord(std::initializer_list<int64_t> rates, std::initializer_list<int> when);
 Bytes DailyReport(int di, std::initializer_list<int> when, int64_t last_fs, int64_t last_rf,

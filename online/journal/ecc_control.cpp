@@ -125,7 +125,7 @@ bool TECCControl::EccConvert(const path& source, const path& target, uint64_t st
       complete = false;
       break;
     }
-    std::memset(data.data() + d, 0, data.size() - static_cast<size_t>(d));
+    if (pages != 0) std::memset(data.data() + d, 0, data.size() - static_cast<size_t>(d));
     for (size_t p = 0; p < pages; ++p) {
       uint8_t* page = data.data() + p * kPageSize;
       const TPageEcc computed = PageEcc(page);

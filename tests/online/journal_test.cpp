@@ -301,6 +301,7 @@ TEST_F(Journal, EccConvertEndsAndFailsWhereTheDumpSays) {
   partial_group.insert(partial_group.end(), {0x00, 0x00, 0x01});
   const Case cases[] = {
       {"end of file", fixtures::RawDump({{r}}, 64, header, false), true, {r}},
+      {"empty record", fixtures::RawDump({{Bytes{}}, {r}}, 64, header), true, {Bytes{}, r}},
       {"erased group", fixtures::RawDump({{r}}, 64, header, true), true, {r}},
       {"negative length", negative, true, {r}},
       {"record cut short", cut, false, {r}},

@@ -5,6 +5,7 @@
 #include <bit>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -42,13 +43,15 @@ void AppendGroup(Bytes& out, uint32_t v) {
 }
 
 // Signed plain records of 127 text lines, stored raw with page codes; one
-// page in 64 has a flipped bit to correct.
+// record in 8 has a flipped bit to correct.
 void WriteRawDump(const std::filesystem::path& path, uint64_t size, const Bytes& header) {
+  // Records from the journal offset, as the signature checks read them, so
+  // the plain file EccConvert writes is a signed journal for the next stage.
   std::ofstream f(path, std::ios::binary);
-  Bytes start(64, 0);
+  Bytes start(online::TECCControl::kJournalStart, 0);
   std::copy(header.begin(), header.end(), start.begin() + 20);
-  f.write(reinterpret_cast<const char*>(start.data()), 64);
-  uint64_t written = 64;
+  f.write(reinterpret_cast<const char*>(start.data()), static_cast<std::streamsize>(start.size()));
+  uint64_t written = start.size();
   std::mt19937 rng(1);
   Bytes out;
   size_t page_number = 0;
@@ -166,14 +169,14 @@ int main(int argc, char** argv) {
   bool ok = true;
   double ecc_time = 1e9, signed_time = 1e9, text_time = 1e9;
   for (int i = 0; i < 2; ++i) {
-    ecc_time = std::min(ecc_time, Seconds([&] { ok &= ecc.EccConvert(dir / "raw", dir / "plain", 0); }));
+    ecc_time = std::min(ecc_time, Seconds([&] { ok &= ecc.EccConvert(dir / "raw", dir / "plain", online::TECCControl::kJournalStart); }));
     signed_time = std::min(signed_time, Seconds([&] { ok &= ecc.SignedJournalToText(dir / "plain", dir / "text"); }));
     text_time = std::min(text_time, Seconds([&] { ok &= ecc.JournalToText(dir / "journal", dir / "text2"); }));
   }
   const double raw_size = static_cast<double>(std::filesystem::file_size(dir / "raw"));
   const double plain_size = static_cast<double>(std::filesystem::file_size(dir / "plain"));
   const double journal_size = static_cast<double>(std::filesystem::file_size(dir / "journal"));
-  std::filesystem::remove_all(dir);
+  if (std::getenv("ORVX_BENCH_KEEP") == nullptr) std::filesystem::remove_all(dir);
   if (!ok) {
     std::fprintf(stderr, "a conversion failed\n");
     return 1;

@@ -6,7 +6,15 @@
 namespace online {
 namespace {
 
-inline unsigned Parity(uint64_t v) { return static_cast<unsigned>(std::popcount(v) & 1); }
+// Folding, not popcount: without a popcount instruction in the target that
+// would be a library call per bit of the code.
+inline unsigned Parity(uint64_t v) {
+  v ^= v >> 32;
+  v ^= v >> 16;
+  v ^= v >> 8;
+  v ^= v >> 4;
+  return (0x6996u >> (v & 0xF)) & 1;
+}
 
 // Masks of the bytes of a loaded 64-bit word whose position in memory (0..7)
 // has bit 0, 1 or 2 set.

@@ -20,4 +20,8 @@ inline std::string ClerkPassword() { return Get("CLERK_PASSWORD", "739"); }
 inline std::string JournalOpenCode() { return Get("JOURNAL_OPEN_CODE", "5803"); }
 inline std::string JournalCloseCode() { return Get("JOURNAL_CLOSE_CODE", "7419"); }
 
+// Salt appended to every 4096-byte block of a block-signed journal dump
+// before its signature is computed; the register signs with the same text.
+inline std::string JournalBlockSalt() { return Get("JOURNAL_BLOCK_SALT", "5081946qrtvw32ghkpxz"); }
+
 }  // namespace orvx::settings

@@ -1,0 +1,36 @@
+// Number and date conventions of the host: the decimal and thousands
+// separators, the short date and the long time pattern. Listings made for
+// people follow them; tests pin them with OverrideHostLocale.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orvx {
+
+// Patterns use the letters d, dd, M, MM, yy, yyyy, H, HH, h, hh, m, mm, s, ss
+// and tt (AM/PM); text in single quotes and every other character is literal.
+struct THostLocale {
+  char DecimalSeparator = '.';
+  char ThousandSeparator = 0;  // 0: no grouping
+  std::string ShortDateFormat = "MM/dd/yy";
+  std::string LongTimeFormat = "HH:mm:ss";
+};
+
+// The override when one is set; otherwise POSIX: LC_NUMERIC and LC_TIME of the
+// environment (the "C" conventions when that locale is not installed),
+// Windows: the user's locale. Separators are 8-bit code-page characters.
+THostLocale HostLocale();
+
+// Replaces what HostLocale returns for the whole process (nullopt: back to the host's).
+void OverrideHostLocale(std::optional<THostLocale> locale);
+
+// Converts a POSIX strftime date or time format (%d %e %m %y %Y %D %F %H %k
+// %I %l %M %S %p %T %R %r) into the pattern letters above.
+std::string PatternFromStrftime(const std::string& format);
+
+// Formats a date and time with a pattern; the fields are taken as given.
+std::string FormatDateTime(const std::string& pattern, int year, int month, int day, int hour, int minute,
+                           int second);
+
+}  // namespace orvx

@@ -1,0 +1,169 @@
+// Loads libonline.so the way a foreign program does and calls its exports by
+// name, with plain C types only.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "online/online.h"
+#include "tests/online/fixtures.h"
+
+namespace {
+
+using fixtures::Bytes;
+
+// The exports this library has so far; each later one joins this list.
+const std::set<std::string> kExports = {
+    "__Count",          "__Items",         "__ECCConvert",   "__TransTaxOfFMHexToTxt",
+    "__TransTaxOfFMHexToTxtEx", "__CheckSignature", "__CheckSignatureFirst", "__ConverFmData",
+    "__ExtractFmDataToText",
+};
+
+std::vector<std::string> g_events;
+void ONLINE_CALL OnPercent(int32_t total, int32_t current) {
+  g_events.push_back("P" + std::to_string(total) + "/" + std::to_string(current));
+}
+void ONLINE_CALL OnCount(int32_t value) { g_events.push_back("C" + std::to_string(value)); }
+
+class Abi : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    home_ = new fixtures::TempDir;
+    // Read once at load: the host program's directory and its locale.
+    fixtures::WriteFile(*home_ / "fm.lng", fixtures::ToBytes("[EPROM_RECOVERY]\nRESET=Reset pamati\n"));
+    setenv("ORVX_PROGRAM_DIR", home_->path().c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    handle_ = dlopen(ONLINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+  }
+  static void TearDownTestSuite() {
+    if (handle_ != nullptr) dlclose(handle_);
+    delete home_;
+    unsetenv("ORVX_PROGRAM_DIR");
+  }
+  void SetUp() override {
+    ASSERT_NE(handle_, nullptr);
+    g_events.clear();
+  }
+
+  template <class F>
+  static F Get(const char* name) {
+    void* f = dlsym(handle_, name);
+    EXPECT_NE(f, nullptr) << name;
+    return reinterpret_cast<F>(f);
+  }
+
+  static inline void* handle_ = nullptr;
+  static inline fixtures::TempDir* home_ = nullptr;
+  fixtures::TempDir dir;
+};
+
+using FileFn = TOnlineBool(ONLINE_CALL*)(const char*, const char*);
+using ProgressFileFn = TOnlineBool(ONLINE_CALL*)(TPercentProc, TCountProc, const char*, const char*);
+
+TEST_F(Abi, ExportsExactlyTheFunctionsBuilt) {
+  std::unique_ptr<FILE, int (*)(FILE*)> nm(popen("nm -D --defined-only " ONLINE_LIBRARY, "r"), pclose);
+  ASSERT_NE(nm, nullptr);
+  std::set<std::string> names;
+  char line[512];
+  while (fgets(line, sizeof line, nm.get()) != nullptr) {
+    char address[64], type[8], name[400];
+    if (sscanf(line, "%63s %7s %399s", address, type, name) == 3) names.insert(name);
+  }
+  EXPECT_EQ(names, kExports);
+}
+
+TEST_F(Abi, CatalogueIsListed) {
+  auto count = Get<int32_t(ONLINE_CALL*)()>("__Count");
+  auto items = Get<const char*(ONLINE_CALL*)(int32_t)>("__Items");
+  EXPECT_EQ(count(), 96);
+  EXPECT_STREQ(items(0), "1\t48\t02\tHead message set");
+  EXPECT_STREQ(items(16), "17\t7\t85\tStatus check -hardware");
+  EXPECT_STREQ(items(95), "99\t10\t96\tUPLOAD lastupdate");
+  EXPECT_EQ(items(-1), nullptr);
+  EXPECT_EQ(items(96), nullptr);
+}
+
+TEST_F(Abi, EccConvertReportsThroughTheCallersFunctions) {
+  auto convert = Get<ProgressFileFn>("__ECCConvert");
+  Bytes data(700, 'x');
+  const Bytes dump = fixtures::RawDump({{data, {8 * 650 + 5}}});
+  fixtures::WriteFile(dir / "raw", dump);
+  const std::string raw = (dir / "raw").string(), plain = (dir / "plain").string();
+  ASSERT_EQ(convert(OnPercent, OnCount, raw.c_str(), plain.c_str()), 1);
+  EXPECT_EQ(fixtures::ReadFile(dir / "plain"),
+            fixtures::PlainJournal(Bytes(dump.begin() + 20, dump.begin() + 40), {data}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"P0/0", "P2/1", "P2/2"}));
+
+  EXPECT_EQ(convert(nullptr, nullptr, nullptr, plain.c_str()), 0);
+  EXPECT_EQ(convert(nullptr, nullptr, raw.c_str(), nullptr), 0);
+  EXPECT_EQ(convert(nullptr, nullptr, (dir / "missing").string().c_str(), plain.c_str()), 0);
+  EXPECT_EQ(g_events.size(), 3u);  // the slots now hold null: nothing more was called
+}
+
+TEST_F(Abi, JournalChecksGiveTheirTexts) {
+  auto check = Get<FileFn>("__CheckSignature");
+  auto first = Get<FileFn>("__CheckSignatureFirst");
+  auto trans = Get<FileFn>("__TransTaxOfFMHexToTxt");
+  auto trans_ex = Get<ProgressFileFn>("__TransTaxOfFMHexToTxtEx");
+  const Bytes h = fixtures::Header20();
+  const Bytes record = fixtures::SignedPlainRecord(h, {"RECEIPT 0001", "SUM 1.00"});
+  fixtures::WriteFile(dir / "plain", fixtures::PlainJournal(h, {record}, true));
+  fixtures::WriteFile(dir / "journal", fixtures::HeaderSignedJournal(16, h, {fixtures::Line("JOURNAL LINE", 16)}));
+  Bytes image = fixtures::RawDump({{record}}, 2097152, h);
+  std::fill(image.begin(), image.begin() + 4, 0xFF);
+  image.resize((image.size() + 4095) / 4096 * 4096, 0xFF);
+  fixtures::WriteFile(dir / "blocks", fixtures::BlockSigned(image));
+  auto s = [&](const char* name) { return (dir / name).string(); };
+
+  ASSERT_EQ(trans_ex(OnPercent, OnCount, s("plain").c_str(), s("t0").c_str()), 0);  // not a journal of either kind
+  EXPECT_EQ(g_events.front(), "P100/0");
+  g_events.clear();
+  ASSERT_EQ(check(s("plain").c_str(), s("t1").c_str()), 1);
+  EXPECT_EQ(fixtures::ReadText(dir / "t1"), "RECEIPT 0001\r\nSUM 1.00\r\n");
+  EXPECT_EQ(g_events, (std::vector<std::string>{"P100/0", "P100/0", "C1", "P100/1", "P100/100"}));
+
+  ASSERT_EQ(trans(s("journal").c_str(), s("t2").c_str()), 1);
+  EXPECT_EQ(fixtures::ReadText(dir / "t2"), "JOURNAL LINE\r\n");
+  ASSERT_EQ(first(s("blocks").c_str(), s("t3").c_str()), 1);
+  EXPECT_EQ(fixtures::ReadFile(dir / "t3"), image);
+  ASSERT_EQ(trans_ex(OnPercent, OnCount, s("blocks").c_str(), s("t4").c_str()), 1);
+  EXPECT_EQ(fixtures::ReadText(dir / "t4"), "RECEIPT 0001\r\nSUM 1.00\r\n");
+  EXPECT_EQ(fixtures::ReadFile(*home_ / "tmp.sg"), image);  // kept in the host program's directory
+
+  EXPECT_EQ(check(nullptr, s("t5").c_str()), 0);
+  EXPECT_EQ(trans(nullptr, s("t5").c_str()), 0);
+  EXPECT_EQ(trans_ex(nullptr, nullptr, "", s("t5").c_str()), 0);
+  EXPECT_EQ(first(nullptr, nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "t5"));
+}
+
+TEST_F(Abi, FiscalMemoryListingsUseTheLabelFileAndTheHostLocale) {
+  auto convert = Get<FileFn>("__ConverFmData");
+  auto extract = Get<FileFn>("__ExtractFmDataToText");
+  Bytes dump = fixtures::ErasedDump();
+  fixtures::Put(dump, 260352, fixtures::ResetRecord(1, {24, 12, 31, 23, 59}));
+  fixtures::WriteFile(dir / "dump", dump);
+  auto s = [&](const char* name) { return (dir / name).string(); };
+  ASSERT_EQ(convert(s("dump").c_str(), s("list").c_str()), 1);
+  // fm.lng names only RESET: the other labels take their defaults.
+  EXPECT_EQ(fixtures::ReadText(dir / "list"), "Reset pamati\r\nBR:1\r\nRESET TIP:P\r\nDATUM:12/31/24 23:59:00\r\n\r\n");
+
+  std::vector<std::string> fields(25, "0");
+  fields[0] = "1", fields[1] = "2", fields[2] = "3", fields[3] = "4", fields[4] = "-1234567";
+  fixtures::WriteFile(dir / "records", fixtures::TextRecord(fields));
+  ASSERT_EQ(extract(s("records").c_str(), s("table").c_str()), 1);
+  const std::string table = fixtures::ReadText(dir / "table");
+  EXPECT_EQ(table.substr(table.find("\r\n") + 2, 40), "1\t2\t3\t4\t -12345.67\t      0.00\t      0.00");
+
+  EXPECT_EQ(convert(s("missing").c_str(), s("list2").c_str()), 0);
+  EXPECT_EQ(extract(nullptr, s("table2").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "list2"));
+}
+
+}  // namespace

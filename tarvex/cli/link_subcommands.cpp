@@ -6,6 +6,7 @@
 #include "tarvex/commands/command_runner.h"
 #include "tarvex/commands/login_commands.h"
 #include "tarvex/commands/transfer_buffer.h"
+#include "tarvex/data/date_time.h"
 
 namespace orvx::cli {
 namespace {
@@ -54,13 +55,6 @@ int RunLogin(TArgs& args, int32_t port) {
   });
 }
 
-bool IsValidDate(int d, int m, int y) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-  return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
-}
-
 int RunLastUpdate(TArgs& args, int32_t port) {
   args.ExpectEnd();
   return RunOnLink(port, [&] {
@@ -69,7 +63,7 @@ int RunLastUpdate(TArgs& args, int32_t port) {
     const std::string text(reinterpret_cast<const char*>(TransferBuffer), 8);
     if (out.result == 0 && text.find_first_not_of("0123456789") == std::string::npos) {
       const int d = std::stoi(text.substr(0, 2)), m = std::stoi(text.substr(2, 2)), y = std::stoi(text.substr(4));
-      if (IsValidDate(d, m, y)) out.extra.push_back("date: " + text.substr(0, 2) + "." + text.substr(2, 2) + "." + text.substr(4));
+      if (IsValidDate(y, m, d)) out.extra.push_back("date: " + text.substr(0, 2) + "." + text.substr(2, 2) + "." + text.substr(4));
     }
     return out;
   });

@@ -18,14 +18,16 @@ struct TSubcommand {
 };
 
 // Opens the link on `port`, runs `body` (which returns an outcome), closes
-// the link whatever happened, and reports. A failed open is the outcome.
+// the link whatever happened (also on an exception), and reports. A failed open is the outcome.
 template <typename Body>
 int RunOnLink(int32_t port, Body&& body) {
   TOutcome outcome;
   outcome.result = OpenLink(port);
   if (outcome.result == 0) {
+    struct TCloser {
+      ~TCloser() { CloseLink(); }
+    } closer;
     outcome = body();
-    CloseLink();
   }
   return Report(outcome);
 }

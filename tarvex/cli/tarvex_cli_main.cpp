@@ -68,5 +68,8 @@ int main(int argc, char** argv) {
   } catch (const EUsage& e) {
     std::fprintf(stderr, "tarvex-cli: %s\nTry 'tarvex-cli --help'.\n", e.what());
     return kExitUsage;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tarvex-cli: %s\n", e.what());
+    return kExitFailed;
   }
 }

@@ -16,5 +16,8 @@ inline std::string ServicePassword() { return Get("SERVICE_PASSWORD", "47150926"
 inline std::string PModePassword() { return Get("PMODE_PASSWORD", "6827"); }
 // Clerk password sent when the user leaves it empty.
 inline std::string ClerkPassword() { return Get("CLERK_PASSWORD", "739"); }
+// Factor of the daily firmware-update access code (day x factor + month,
+// exclusive-or the day number); 1 to 2113 keeps the code to five digits.
+inline std::string DayCodeFactor() { return Get("DAY_CODE_FACTOR", "1973"); }
 
 }  // namespace orvx::settings

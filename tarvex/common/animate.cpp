@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -39,6 +40,11 @@ void TAnimate::Play() {
 void TAnimate::Stop() {
   FTimer.stop();
   FFrame = StartFrame;
+  update();
+}
+
+void TAnimate::Seek(int frame) {
+  FFrame = std::clamp(frame, StartFrame, StopFrame);
   update();
 }
 

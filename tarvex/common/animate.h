@@ -31,6 +31,8 @@ class TAnimate : public QWidget {
   void Open();
   void Play();
   void Stop();
+  // Shows `frame` (kept within StartFrame..StopFrame).
+  void Seek(int frame);
   bool Active() const { return FTimer.isActive(); }
   bool IsOpen() const { return FRenderer != nullptr; }
   int CurrentFrame() const { return FFrame; }

@@ -168,10 +168,19 @@ void TEditNum::keyPressEvent(QKeyEvent* event) {
     return;
   }
 
+  // Shortcuts (Ctrl+A, Ctrl+Z, ...) are the edit's own business; what they
+  // leave behind passes the key-up guard. Ctrl with Alt is AltGr typing.
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  if ((modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !(modifiers & Qt::AltModifier)) {
+    QLineEdit::keyPressEvent(event);
+    ParseValue();
+    return;
+  }
+
   QString typed = event->text();
   // The keypad's decimal key types the locale's separator, whatever the
   // keyboard layout puts on it.
-  if ((event->modifiers() & Qt::KeypadModifier) && (typed == u"." || typed == u",")) {
+  if ((modifiers & Qt::KeypadModifier) && (typed == u"." || typed == u",")) {
     typed = DecimalSeparator();
   }
   if (typed.size() == 1) {

@@ -65,7 +65,7 @@ void TAnimate::paintEvent(QPaintEvent*) {
   const double t = static_cast<double>(FFrame - StartFrame) / frames;
   const double travel = size.width() * 0.62;
   const double dx = travel * t;
-  const double dy = -size.height() * 0.38 * std::sin(std::numbers::pi * t);
+  const double dy = -size.height() * 0.22 * std::sin(std::numbers::pi * t);
   const double tilt = -25 * std::sin(2 * std::numbers::pi * t);
   painter.save();
   painter.translate(sheet.center() + QPointF(dx, dy));

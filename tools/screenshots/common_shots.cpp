@@ -41,16 +41,15 @@ const char* const kJournal =
 const char* const kHardwareReport =
     "Stav HW\n"
     "\n"
-    "Model:\t\tORV\n"
-    "Výrobné číslo:\tORVX-0012345\n"
-    "Fiskálna pamäť:\tvoľných 1742 záznamov\n"
-    "Elektronický žurnál:\t63 % voľného miesta\n"
-    "Tlačiareň:\tpripravená, papier v poriadku\n"
-    "Batéria:\t3,1 V\n"
-    "Dátum a čas:\t01.12.2011 14:05\n";
+    "Model: ORV\n"
+    "Výrobné číslo: ORVX-0012345\n"
+    "Fiskálna pamäť: voľných 1742 záznamov\n"
+    "Elektronický žurnál: 63 % voľného miesta\n"
+    "Tlačiareň: pripravená, papier v poriadku\n"
+    "Dátum a čas: 01.12.2011 14:05\n";
 
 std::unique_ptr<QWidget> Message(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, bool memo,
-                                 QStringList custom = {}) {
+                                 QStringList custom = {}, bool proportional = true) {
   TMessageRequest r;
   r.Text = text;
   r.Type = type;
@@ -58,6 +57,7 @@ std::unique_ptr<QWidget> Message(const QString& text, TMsgDlgType type, TMsgDlgB
   r.UseMemo = memo;
   r.WordWrap = !memo;
   r.CustomCaptions = std::move(custom);
+  r.ProportionalFont = proportional;
   return CreateMemoMessageDialog(r);
 }
 
@@ -98,7 +98,7 @@ void AddCommonShots(TShotList& shots) {
   shots.push_back({QStringLiteral("about_box"), [] { return std::unique_ptr<QWidget>(new TOProgrameForm); }, nullptr});
   shots.push_back({QStringLiteral("memo_message"), [] {
                      return Message(QString::fromUtf8(kJournal).repeated(4), mtInformation, {mbOK, mbAll}, true,
-                                    {QString(), QStringLiteral("SW status")});
+                                    {QString(), QStringLiteral("SW status")}, false);
                    },
                    nullptr});
   shots.push_back({QStringLiteral("status_message"), [] {

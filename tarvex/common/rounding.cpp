@@ -22,7 +22,7 @@ double RoundMagnitude(double a, int decimals, int kind) {
 
   long keep = point + decimals;  // digits kept before the rounding position
   if (keep < 0) {
-    digits.insert(0, static_cast<size_t>(-keep), '0');
+    digits = std::string(static_cast<size_t>(-keep), '0') + digits;
     point -= keep;
     keep = 0;
   }
@@ -57,16 +57,14 @@ double RoundMagnitude(double a, int decimals, int kind) {
     if (i >= 0) {
       ++kept[static_cast<size_t>(i)];
     } else {
-      kept.insert(0, 1, '1');
+      kept = '1' + kept;
       ++point;
     }
   }
   std::string number;
   if (decimals > 0) {
-    number = kept.substr(0, static_cast<size_t>(point));
-    if (number.empty()) number = "0";
-    number += '.';
-    number += kept.substr(static_cast<size_t>(point));
+    const std::string whole = kept.substr(0, static_cast<size_t>(point));
+    number = (whole.empty() ? std::string("0") : whole) + '.' + kept.substr(static_cast<size_t>(point));
   } else {
     number = kept.empty() ? std::string("0") : kept;
     number.append(static_cast<size_t>(-decimals), '0');

@@ -24,4 +24,8 @@ inline std::string JournalCloseCode() { return Get("JOURNAL_CLOSE_CODE", "7419")
 // before its signature is computed; the register signs with the same text.
 inline std::string JournalBlockSalt() { return Get("JOURNAL_BLOCK_SALT", "5081946qrtvw32ghkpxz"); }
 
+// Factor of the daily firmware-update access code (day x factor + month,
+// exclusive-or the day number); 1 to 2113 keeps the code to five digits.
+inline std::string DayCodeFactor() { return Get("DAY_CODE_FACTOR", "1973"); }
+
 }  // namespace orvx::settings

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-dev
   googletest libgtest-dev libgmock-dev
-  qt6-base-dev libqt6svg6-dev libgl-dev
+  qt6-base-dev libqt6svg6-dev libgl-dev qt6-translations-l10n
   fonts-dejavu-core
 )
 

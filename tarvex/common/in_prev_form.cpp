@@ -59,11 +59,7 @@ TInPrevForm::TInPrevForm(QWidget* parent) : QDialog(parent), PrinterFactory(Defa
   reLog->setLineWrapMode(QPlainTextEdit::NoWrap);
   reLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   reLog->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setFamilies({QStringLiteral("Courier New"), mono.family()});
-  mono.setStyleHint(QFont::TypeWriter);
-  mono.setPointSize(8);
-  reLog->setFont(mono);
+  reLog->setFont(FixedPitchFont(8));
   reLog->setMinimumHeight(150);
 
   stbInPrev = new QStatusBar(this);

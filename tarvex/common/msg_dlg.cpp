@@ -116,10 +116,7 @@ TMemoMessageDialog::TMemoMessageDialog(const TMessageRequest& request, QWidget* 
   setLayoutDirection(QGuiApplication::layoutDirection());
   QFont font = QApplication::font();
   if (!FRequest.ProportionalFont) {
-    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setFamilies({QStringLiteral("Courier New"), font.family()});
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSizeF(QApplication::font().pointSizeF());
+    font = FixedPitchFont();
   }
   setFont(font);
   const QFontMetrics fm(font);

@@ -1,12 +1,33 @@
 #include "tarvex/common/ui_helpers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cmath>
 
 namespace orvx {
+
+QFont FixedPitchFont(qreal pointSize) {
+  QFont font;
+  if (QFontDatabase::hasFamily(QStringLiteral("Courier New"))) {
+    font = QFont(QStringLiteral("Courier New"));
+  } else {
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+      font.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
+    }
+  }
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPointSizeF(pointSize > 0 ? pointSize : QApplication::font().pointSizeF());
+  return font;
+}
 
 int MulDiv(int a, int b, int c) {
   if (c == 0) return -1;
@@ -59,6 +80,19 @@ QStringList FileFilterToNameFilters(const QString& filter) {
     result << description;
   }
   return result;
+}
+
+bool InstallSlovakQtTranslations() {
+  static QTranslator* translator = nullptr;
+  if (translator != nullptr) return true;
+  auto* candidate = new QTranslator(QCoreApplication::instance());
+  if (!candidate->load(QStringLiteral("qtbase_sk"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(candidate)) {
+    delete candidate;
+    return false;
+  }
+  translator = candidate;
+  return true;
 }
 
 QString DisplayLineBreaks(QString text) {

@@ -2,6 +2,7 @@
 // dialog units, the program file's date, special folders, file filters.
 #pragma once
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QSize>
 #include <QStandardPaths>
@@ -9,6 +10,10 @@
 #include <QStringList>
 
 namespace orvx {
+
+// "Courier New" where the system has it, else the system's fixed-pitch font,
+// at `pointSize` (the application font's size when 0 or less).
+QFont FixedPitchFont(qreal pointSize = 0);
 
 // a * b / c rounded to the nearest integer, as dialog layouts compute.
 int MulDiv(int a, int b, int c);
@@ -31,6 +36,10 @@ QString SpecialFolderPath(QStandardPaths::StandardLocation folder);
 // A filter written "description|pattern|description|pattern", patterns
 // separated by ";", as a list of Qt name filters "description (patterns)".
 QStringList FileFilterToNameFilters(const QString& filter);
+
+// Installs Qt's own Slovak texts (file dialogs, edit menus) when the system
+// has them; false when it does not (Qt then speaks English).
+bool InstallSlovakQtTranslations();
 
 // "\r\n" and lone "\r" become "\n" for display.
 QString DisplayLineBreaks(QString text);

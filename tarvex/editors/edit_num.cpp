@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <cmath>
-#include <memory>
 #include <stdexcept>
 
 #include "tarvex/editors/message_beep.h"
@@ -289,25 +288,30 @@ void TEditNum::LeaveField() {
 }
 
 void TEditNum::contextMenuEvent(QContextMenuEvent* event) {
-  std::unique_ptr<QMenu> menu(createStandardContextMenu());
-  for (QAction* action : menu->actions()) {
-    const QString name = action->objectName();
-    std::function<void()> edit;
-    if (name == u"edit-paste") {
-      disconnect(action, nullptr, nullptr, nullptr);
-      connect(action, &QAction::triggered, this, &TEditNum::Paste);
-      continue;
-    }
-    if (name == u"edit-cut") edit = [this] { cut(); };
-    if (name == u"edit-delete") edit = [this] { del(); };
-    if (name == u"edit-undo") edit = [this] { undo(); };
-    if (name == u"edit-redo") edit = [this] { redo(); };
-    if (edit) {
-      disconnect(action, nullptr, nullptr, nullptr);
-      connect(action, &QAction::triggered, this, [this, edit] { GuardedEdit(edit); });
-    }
-  }
-  menu->exec(event->globalPos());
+  // Our own edit menu, so that every edit in it goes through the checks.
+  QMenu menu;
+  const bool editable = !isReadOnly();
+  auto add = [&](const QString& name, const QString& caption, bool enabled, std::function<void()> run) {
+    QAction* action = menu.addAction(caption);
+    action->setObjectName(name);
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, std::move(run));
+  };
+  add(QStringLiteral("edit-undo"), QStringLiteral("&Späť"), editable && isUndoAvailable(),
+      [this] { GuardedEdit([this] { undo(); }); });
+  add(QStringLiteral("edit-redo"), QStringLiteral("&Znova"), editable && isRedoAvailable(),
+      [this] { GuardedEdit([this] { redo(); }); });
+  menu.addSeparator();
+  add(QStringLiteral("edit-cut"), QStringLiteral("&Vystrihnúť"), editable && hasSelectedText(),
+      [this] { GuardedEdit([this] { cut(); }); });
+  add(QStringLiteral("edit-copy"), QStringLiteral("&Kopírovať"), hasSelectedText(), [this] { copy(); });
+  add(QStringLiteral("edit-paste"), QStringLiteral("&Prilepiť"),
+      editable && !QGuiApplication::clipboard()->text().isEmpty(), [this] { Paste(); });
+  add(QStringLiteral("edit-delete"), QStringLiteral("&Odstrániť"), editable && hasSelectedText(),
+      [this] { GuardedEdit([this] { del(); }); });
+  menu.addSeparator();
+  add(QStringLiteral("select-all"), QStringLiteral("&Vybrať všetko"), !text().isEmpty(), [this] { selectAll(); });
+  menu.exec(event->globalPos());
 }
 
 void TEditNum::mouseReleaseEvent(QMouseEvent* event) {

@@ -3,7 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -265,6 +269,30 @@ TEST_F(EditNumTest, PasteIsTrimmedOrRefused) {
   EXPECT_EQ(edit->text(), QStringLiteral("4"));
   EXPECT_EQ(edit->cursorPosition(), 1);
   EXPECT_DOUBLE_EQ(edit->Value(), 4);
+}
+
+TEST_F(EditNumTest, EditMenuPasteIsGuarded) {
+  Enter();
+  edit->setText(QStringLiteral("12"));
+  QGuiApplication::clipboard()->setText(QStringLiteral("x9"));
+  QStringList names;
+  QTimer::singleShot(0, [&] {
+    QMenu* popup = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* m = qobject_cast<QMenu*>(w); m != nullptr && m->isVisible()) popup = m;
+    }
+    ASSERT_NE(popup, nullptr);
+    for (QAction* action : popup->actions()) names << action->objectName();
+    if (QAction* paste = popup->findChild<QAction*>(QStringLiteral("edit-paste"))) paste->trigger();
+    popup->close();
+  });
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+  QCoreApplication::sendEvent(edit, &menu);
+  EXPECT_THAT(names, ::testing::IsSupersetOf({QStringLiteral("edit-paste"), QStringLiteral("edit-cut"),
+                                              QStringLiteral("edit-delete"), QStringLiteral("edit-undo"),
+                                              QStringLiteral("select-all")}));
+  EXPECT_EQ(edit->text(), QStringLiteral("12"));
+  EXPECT_EQ(beeps.Count, 1);
 }
 
 TEST_F(EditNumTest, SwitchingWindowsDoesNotReformat) {

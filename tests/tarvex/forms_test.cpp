@@ -232,6 +232,7 @@ TEST_F(InPrevFormTest, DesignAndEsc) {
   EXPECT_EQ(form.size(), QSize(632, 433));
   EXPECT_EQ(form.minimumSize(), QSize(400, 300));
   EXPECT_EQ(form.reLog->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_TRUE(QFontInfo(form.reLog->font()).fixedPitch());
   ShowActive(form);
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
@@ -344,6 +345,18 @@ TEST(ProgramFile, BuildDateAndYear) {
   EXPECT_EQ(ProgramYear(), QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date().year());
   const QString docs = SpecialFolderPath(QStandardPaths::DocumentsLocation);
   EXPECT_TRUE(docs.isEmpty() || docs.endsWith(QDir::separator()));
+}
+
+}  // namespace
+}  // namespace orvx
+
+namespace orvx {
+namespace {
+
+TEST(QtTranslations, SlovakTextsForQtsOwnDialogs) {
+  if (!InstallSlovakQtTranslations()) GTEST_SKIP() << "Qt's Slovak translations are not installed";
+  EXPECT_NE(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("&Paste"));
+  EXPECT_TRUE(InstallSlovakQtTranslations());  // once is enough
 }
 
 }  // namespace

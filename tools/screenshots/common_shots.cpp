@@ -14,6 +14,7 @@
 #include "tarvex/common/input_dialogs.h"
 #include "tarvex/common/msg_dlg.h"
 #include "tarvex/common/o_programe_form.h"
+#include "tarvex/common/program_resources.h"
 #include "tarvex/editors/edit_num.h"
 
 namespace orvx {
@@ -122,6 +123,20 @@ void AddCommonShots(TShotList& shots) {
                      form->Spracovanych = 4;
                      form->AktualizujZobrazenie();
                      return std::unique_ptr<QWidget>(std::move(form));
+                   },
+                   nullptr});
+  shots.push_back({QStringLiteral("product_picture"), [] {
+                     // The main window's logo panel: light blue, the picture centred.
+                     auto panel = std::make_unique<QLabel>();
+                     panel->setWindowTitle(QStringLiteral("User program for ORVX cash register"));
+                     panel->setAutoFillBackground(true);
+                     QPalette palette = panel->palette();
+                     palette.setColor(QPalette::Window, QColor(0x96, 0xB5, 0xDA));
+                     panel->setPalette(palette);
+                     panel->setFixedSize(660, 342);
+                     panel->setAlignment(Qt::AlignCenter);
+                     panel->setPixmap(ProductPicture(QSize(640, 322)));
+                     return std::unique_ptr<QWidget>(std::move(panel));
                    },
                    nullptr});
   shots.push_back({QStringLiteral("info2_form"), [] {

@@ -16,6 +16,7 @@
 
 #include "shots.h"
 #include "tarvex/common/program_resources.h"
+#include "tarvex/common/ui_helpers.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Tarvex"));
   QApplication::setWindowIcon(orvx::ProgramIcon());
   QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
+  orvx::InstallSlovakQtTranslations();
 
   QString out = QStringLiteral("screenshots");
   QString only;

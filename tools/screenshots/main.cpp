@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
 
   orvx::TShotList shots;
   orvx::AddCommonShots(shots);
+  orvx::AddMainShots(shots);
   int failures = 0;
   int written = 0;
   for (const auto& shot : shots) {

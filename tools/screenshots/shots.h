@@ -23,5 +23,7 @@ using TShotList = std::vector<TShot>;
 
 // Dialogs, busy windows, results viewer, connection dialog, about box.
 void AddCommonShots(TShotList& shots);
+// The main window on each model, and the status reports.
+void AddMainShots(TShotList& shots);
 
 }  // namespace orvx

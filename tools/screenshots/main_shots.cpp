@@ -1,0 +1,87 @@
+// Pictures of the main window, connected to the simulated register of each
+// model (the status panel's two colours), and of the status report as the
+// status display shows it.
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <map>
+#include <memory>
+
+#include "shots.h"
+#include "sim/simulated_register.h"
+#include "tarvex/commands/status_commands.h"
+#include "tarvex/common/connection_form.h"
+#include "tarvex/common/msg_dlg.h"
+#include "tarvex/common/scripted_dialogs.h"
+#include "tarvex/data/program_state.h"
+#include "tarvex/link/link.h"
+#include "tarvex/main/main_form.h"
+
+namespace orvx {
+namespace {
+
+// One simulated register per model, on COM1, for the life of the program.
+sim::TSimulatedRegister& Register(sim::TModelKind kind) {
+  static std::map<sim::TModelKind, std::unique_ptr<sim::TSimulatedRegister>> registers;
+  auto& reg = registers[kind];
+  if (!reg) {
+    reg = std::make_unique<sim::TSimulatedRegister>(kind);
+    reg->Start();
+  }
+  setenv("ORVX_COM1", reg->DevicePath().c_str(), 1);
+  return *reg;
+}
+
+// The main window after its first show, the connection dialog answered with COM1.
+std::unique_ptr<QWidget> ConnectedMainWindow(sim::TModelKind kind) {
+  Register(kind);
+  Program = TProgramState{};
+  TScriptedDialogs dialogs;
+  TDialogsOverride use(dialogs);
+  dialogs.Queue(TDialogAnswer::Modal([](QDialog& d) {
+    dynamic_cast<TConnectionForm&>(d).SelectPort(1);
+    return int(QDialog::Accepted);
+  }));
+  auto form = std::make_unique<TMainForm>();
+  form->show();
+  QElapsedTimer wait;
+  wait.start();
+  while (dialogs.Pending() > 0 || form->windowTitle() == QStringLiteral("Main")) {
+    if (wait.elapsed() > 5000) break;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return form;
+}
+
+std::unique_ptr<QWidget> StatusReport(bool hardware) {
+  Register(sim::TModelKind::kDefault);
+  THWStatus hw;
+  TSWStatus sw;
+  if (OpenLink(1) == 0) {
+    GetHWStatus(hw);
+    GetSWStatus(sw);
+    CloseLink();
+  }
+  TMessageRequest r;
+  r.Text = QString::fromStdU16String(hardware ? HWStatusReport(hw)
+                                              : SWStatusReport(sw, QLocale().decimalPoint().at(0).unicode()));
+  r.Type = mtInformation;
+  r.Buttons = {mbOK, mbAll};
+  r.DefaultButton = mbOK;
+  r.WordWrap = false;
+  r.CustomCaptions = {QString(), hardware ? QStringLiteral("SW status") : QStringLiteral("HW status")};
+  return CreateMemoMessageDialog(r);
+}
+
+}  // namespace
+
+void AddMainShots(TShotList& shots) {
+  shots.push_back({QStringLiteral("main_window"), [] { return ConnectedMainWindow(sim::TModelKind::kDefault); }, {}});
+  shots.push_back({QStringLiteral("main_window_orv"), [] { return ConnectedMainWindow(sim::TModelKind::kOrv); }, {}});
+  shots.push_back({QStringLiteral("status_report_hw"), [] { return StatusReport(true); }, {}});
+  shots.push_back({QStringLiteral("status_report_sw"), [] { return StatusReport(false); }, {}});
+}
+
+}  // namespace orvx

@@ -85,6 +85,7 @@ class MainFormTest : public ::testing::Test {
 
   QColor Panel0Background() {
     QImage image(form.StatusPanel0->size(), QImage::Format_RGB32);
+    image.fill(Qt::red);  // what an unpainted panel would show
     form.StatusPanel0->render(&image);
     return image.pixelColor(image.width() - 2, image.height() - 2);
   }
@@ -133,6 +134,10 @@ TEST_F(MainFormTest, ConnectionReadsModelFiscalStateAndFirmware) {
       {"default model, 31 February", TModelKind::kDefault, false, "31022012", false},
       {"ORV model, old firmware", TModelKind::kOrv, false, "28112011", false},
   };
+  // On screen, so the status panel paints; the first show's connection is cancelled.
+  dialogs.Queue(TDialogAnswer::Cancel());
+  form.show();
+  QTRY_COMPARE(dialogs.Pending(), size_t{0});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.legend);
     Program = TProgramState{};

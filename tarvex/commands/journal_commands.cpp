@@ -45,8 +45,7 @@ int32_t ReadJournalBlock(const char* Fmode, const char* Fmodeupdate, const char*
     const char16_t kind = FirstChar(Fmodeupdate);
     const char16_t start = FirstChar(Fstartflag);
     const char16_t subtype = FirstChar(Fsubtype);
-    // All four are checked before anything is refused.
-    const bool ok = OneOf(mode, u"ANT") & OneOf(kind, u"ADRS") & OneOf(start, u"01") & OneOf(subtype, u"01234");
+    const bool ok = OneOf(mode, u"ANT") && OneOf(kind, u"ADRS") && OneOf(start, u"01") && OneOf(subtype, u"01234");
     if (!ok) return kResultBadInput;
     std::u16string data{mode, kind, start};
     data += PadText(InputText(Frange), kRangeWidth, u'0');

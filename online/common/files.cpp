@@ -164,6 +164,17 @@ std::span<const uint8_t> TSourceFile::View(size_t n, std::vector<uint8_t>& scrat
   return std::span<const uint8_t>(scratch.data(), Read(scratch.data(), n));
 }
 
+void TSourceFile::Prefetch(uint64_t from, size_t n) const {
+#if defined(__GNUC__) || defined(__clang__)
+  if (FMap == nullptr || from >= Remaining()) return;
+  const uint64_t begin = FPosition + from;
+  const uint64_t end = begin + std::min<uint64_t>(n, FSize - begin);
+  for (uint64_t at = begin; at < end; at += 64) __builtin_prefetch(FMap + at);
+#else
+  (void)from, (void)n;
+#endif
+}
+
 bool ReadWholeFile(const std::filesystem::path& path, uint64_t max_size, std::string& out) {
   TSourceFile file;
   if (!file.Open(path) || file.Size() > max_size) return false;

@@ -47,6 +47,9 @@ class TSourceFile {
   // past like Read: a view of the mapping, valid until Close, or read into
   // `scratch` when the file is not mapped.
   std::span<const uint8_t> View(size_t n, std::vector<uint8_t>& scratch);
+  // A hint that the bytes from Position() + from, n of them, will be read
+  // soon: a mapped file has them fetched into the processor's cache.
+  void Prefetch(uint64_t from, size_t n) const;
 
  private:
   std::FILE* FFile = nullptr;

@@ -134,9 +134,9 @@ TPageEcc PageEcc(const uint8_t* page) {
 }
 
 TPageEcc PickCopy(const uint8_t* group) {
-  const unsigned ones = std::popcount(static_cast<unsigned>(group[0])) + std::popcount(static_cast<unsigned>(group[1])) +
-                        std::popcount(static_cast<unsigned>(group[2])) + std::popcount(static_cast<unsigned>(group[3]));
-  return ones % 2 == 0 ? TPageEcc{group[1], group[2], group[3]} : TPageEcc{group[5], group[6], group[7]};
+  // The parity of the four bytes' one bits is the parity of their XOR.
+  const unsigned folded = group[0] ^ group[1] ^ group[2] ^ group[3];
+  return Parity(folded) == 0 ? TPageEcc{group[1], group[2], group[3]} : TPageEcc{group[5], group[6], group[7]};
 }
 
 TPageRepair CorrectPage(uint8_t* page, const TPageEcc& stored, const TPageEcc& computed) {

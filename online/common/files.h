@@ -18,7 +18,8 @@ std::filesystem::path PathFromAnsi(std::string_view name);
 
 // How a source is read: through buffered reads, or through a read-only
 // mapping of the whole file where the system can make one (reads then copy
-// nothing; a file that cannot be mapped is read as with Stream).
+// nothing; a file that cannot be mapped is read as with Stream). A mapped
+// file must not be cut short by someone else while it is read.
 enum class TSourceAccess { Stream, Mapped };
 
 // Read-only regular file with a known size. Reads never go past the end and

@@ -1,6 +1,7 @@
 #include "online/journal/ecc_control.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr size_t kBlockSize = 4096;
 constexpr uint8_t kPad = 0x9F;
+// How far ahead of the record being checked a mapped dump is fetched: about
+// one record, so the next one is in the cache when its turn comes.
+constexpr size_t kAhead = 4096;
 
 // After each record or block: the count, and a percentage that stays below
 // 100 until the conversion ends.
@@ -66,6 +70,15 @@ bool ReadSignedRecord(TSourceFile& in, int64_t r, size_t slack, std::vector<uint
   return in.Read(record.data(), static_cast<size_t>(r)) == static_cast<size_t>(r) && in.Read(stored, 8) == 8;
 }
 
+// A plain journal's record length: eight uppercase hexadecimal digits, as
+// HexDigits(d, 4) writes them, without building strings per record.
+std::array<char, 8> LengthDigits(uint32_t d) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::array<char, 8> digits;
+  for (int i = 7; i >= 0; --i, d >>= 4) digits[static_cast<size_t>(i)] = kHex[d & 15];
+  return digits;
+}
+
 void AddPadding(TJournalSigner& signer, int64_t r) {
   static const uint8_t pad[3] = {kPad, kPad, kPad};
   signer.Add(std::span<const uint8_t>(pad, static_cast<size_t>((4 - r % 4) % 4)));
@@ -87,16 +100,21 @@ bool TECCControl::EccConvert(const path& source, const path& target, uint64_t st
   TSourceFile in;
   TTargetFile out;
   uint8_t header[24] = {};
-  if (!in.Open(source) || !in.Seek(20) || in.Read(header, sizeof header) < 20) return false;
+  if (!in.Open(source, MapSources ? TSourceAccess::Mapped : TSourceAccess::Stream) || !in.Seek(20) ||
+      in.Read(header, sizeof header) < 20)
+    return false;
   if (!out.Create(target)) return false;
   static const uint8_t zero[4] = {};
   out.Write(zero, 4);
   out.Write(header, 20);
 
+  // Clean stretches of a mapped source go out from the mapping itself.
+  const bool kept = in.IsMapped();
+  const auto emit = [&](const uint8_t* p, size_t n) { kept ? out.WriteKept(p, n) : out.Write(p, n); };
   const int32_t units = static_cast<int32_t>(std::min<uint64_t>((in.Size() + 511) / 512, INT32_MAX));
   in.Seek(start);
-  std::vector<uint8_t> data;
-  std::vector<uint8_t> groups;
+  std::vector<uint8_t> scratch;  // the record when the source is not mapped
+  uint8_t page[kPageSize];
   bool complete = true;
   // Every record takes at least its 8-byte length group, so the end of the
   // file bounds the loop however short the records are.
@@ -113,28 +131,48 @@ bool TECCControl::EccConvert(const path& source, const path& target, uint64_t st
     size_t pos = 0;
     const int64_t d = FEncoding.DecodeUnits(picked, pos, 3);
     if (d < 0) break;
-    const size_t pages = static_cast<size_t>((d + kPageSize - 1) / kPageSize);
-    if (in.Remaining() < static_cast<uint64_t>(d) + 8 * pages) {
+    // Three bytes: below 2^23, so the sums below cannot overflow.
+    const size_t size = static_cast<size_t>(d);
+    const size_t pages = (size + kPageSize - 1) / kPageSize;
+    if (in.Remaining() < size + 8 * pages) {
       complete = false;  // the dump ends inside this record
       break;
     }
-    data.resize(pages * kPageSize);
-    groups.resize(pages * 8);
-    if (in.Read(data.data(), static_cast<size_t>(d)) != static_cast<size_t>(d) ||
-        in.Read(groups.data(), groups.size()) != groups.size()) {
+    // Fetch as much ahead as this record takes while it is checked.
+    in.Prefetch(kAhead, size + 8 * pages);
+    // The record's data, then its page ECC groups.
+    const std::span<const uint8_t> record = in.View(size + 8 * pages, scratch);
+    if (record.size() != size + 8 * pages) {
       complete = false;
       break;
     }
-    if (pages != 0) std::memset(data.data() + d, 0, data.size() - static_cast<size_t>(d));
+    const uint8_t* data = record.data();
+    const uint8_t* groups = data + size;
+    out.Write(LengthDigits(static_cast<uint32_t>(d)).data(), 8);
+    size_t emitted = 0;  // data bytes handed to the target so far
     for (size_t p = 0; p < pages; ++p) {
-      uint8_t* page = data.data() + p * kPageSize;
-      const TPageEcc computed = PageEcc(page);
-      const TPageEcc stored = PickCopy(groups.data() + 8 * p);
-      if (computed != stored && CorrectPage(page, stored, computed) == prUncorrectable)
-        ReportCount(static_cast<int32_t>(std::min<int64_t>(k - 1, INT32_MAX)));
+      const size_t at = p * kPageSize;
+      const size_t n = std::min(kPageSize, size - at);
+      // A short last page is checked with zeros behind it.
+      const uint8_t* checked = data + at;
+      if (n < kPageSize) {
+        std::memcpy(page, data + at, n);
+        std::memset(page + n, 0, kPageSize - n);
+        checked = page;
+      }
+      const TPageEcc computed = PageEcc(checked);
+      const TPageEcc stored = PickCopy(groups + 8 * p);
+      if (computed == stored) continue;
+      if (checked != page) std::memcpy(page, checked, kPageSize);
+      const TPageRepair repair = CorrectPage(page, stored, computed);
+      if (repair == prUncorrectable) ReportCount(static_cast<int32_t>(std::min<int64_t>(k - 1, INT32_MAX)));
+      if (repair != prCorrected) continue;
+      // The mended page replaces its stretch of the source.
+      if (at > emitted) emit(data + emitted, at - emitted);
+      out.Write(page, n);
+      emitted = at + n;
     }
-    out.Write(HexDigits(static_cast<uint64_t>(d), 4));
-    out.Write(data.data(), static_cast<size_t>(d));
+    if (size > emitted) emit(data + emitted, size - emitted);
     // Short records can outnumber the 512-byte units; progress never passes its total.
     ReportPercent(units, static_cast<int32_t>(std::min<int64_t>(k, units)));
   }

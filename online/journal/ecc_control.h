@@ -20,6 +20,10 @@ class TECCControl {
  public:
   using path = std::filesystem::path;
 
+  // EccConvert reads its source through a read-only mapping where the system
+  // can make one; false reads it in blocks (file systems that cannot map).
+  bool MapSources = true;
+
   // Where the records of a raw dump start when it is checked for signatures.
   static constexpr uint64_t kJournalStart = 2097152;
   // No journal record is this long; a longer length field marks a hostile file.

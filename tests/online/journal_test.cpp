@@ -321,6 +321,66 @@ TEST_F(Journal, EccConvertEndsAndFailsWhereTheDumpSays) {
   EXPECT_FALSE(ecc.EccConvert(dir / "missing", dir / "plain", 0));
 }
 
+TEST_F(Journal, EccConvertGivesTheSameMappedOrRead) {
+  const Bytes header(20, 'h');
+  // Many records of every length class: more pieces than one gathered write
+  // takes, mended pages at the start, middle and end of records, and a record
+  // larger than the writer's staging area mended in its middle.
+  std::vector<fixtures::RawRecord> many;
+  std::vector<Bytes> many_data;
+  for (size_t i = 0; i < 1500; ++i) {
+    const size_t n = (i * 37) % 1300;
+    std::vector<size_t> flips;
+    if (n > 0 && i % 5 == 0) flips.push_back(8 * ((i * 11) % n) + i % 8);
+    many.push_back({Pattern(n, static_cast<unsigned>(i)), flips, i % 7 == 0});
+    many_data.push_back(many.back().data);
+  }
+  const Bytes big = Pattern(300000, 9);
+  Bytes big_bad = big;  // two flips in one page stay as they are
+  big_bad[512 * 100 + 3] ^= 1 << 2;
+  big_bad[512 * 100 + 40] ^= 1 << 5;
+  Bytes cut = fixtures::RawDump({{Pattern(700, 6)}, {Pattern(900, 7), {8 * 899}}}, 64, header, false);
+  cut.resize(cut.size() - 5);
+  struct Case {
+    const char* name;
+    Bytes dump;
+    bool ok;
+    std::vector<Bytes> records;
+  };
+  const Case cases[] = {
+      {"many records", fixtures::RawDump(many, 64, header), true, many_data},
+      {"large record",
+       fixtures::RawDump({{big, {8 * 7, 8 * 150000 + 1, 8 * (512 * 100 + 3) + 2, 8 * (512 * 100 + 40) + 5,
+                                 8 * 299999 + 7}}},
+                         64, header),
+       true,
+       {big_bad}},
+      {"record cut short", cut, false, {Pattern(700, 6)}},
+  };
+  for (const auto& c : cases) {
+    fixtures::WriteFile(dir / "raw", c.dump);
+    std::vector<std::string> events[2];
+    Bytes written[2];
+    for (int mapped = 0; mapped < 2; ++mapped) {
+      ecc.MapSources = mapped == 1;
+      g_events.clear();
+      std::filesystem::remove(dir / "plain");
+      EXPECT_EQ(ecc.EccConvert(dir / "raw", dir / "plain", 64), c.ok) << c.name << mapped;
+      events[mapped] = g_events;
+      written[mapped] = fixtures::ReadFile(dir / "plain");
+    }
+    EXPECT_EQ(written[1], fixtures::PlainJournal(header, c.records)) << c.name;
+    EXPECT_EQ(written[0], written[1]) << c.name;
+    EXPECT_EQ(events[0], events[1]) << c.name;
+    EXPECT_GE(events[1].size(), c.records.size() + 2) << c.name;
+  }
+  const std::string units = std::to_string((cases[1].dump.size() + 511) / 512);
+  fixtures::WriteFile(dir / "raw", cases[1].dump);
+  g_events.clear();
+  ASSERT_TRUE(ecc.EccConvert(dir / "raw", dir / "plain", 64));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"P0/0", "C0", "P" + units + "/1", "P" + units + "/" + units}));
+}
+
 // --- signed plain journals -----------------------------------------------
 
 TEST_F(Journal, SignedJournalToTextWritesEveryLineOfEveryRecord) {

@@ -56,6 +56,20 @@ bool ParseLengthField(const uint8_t* field, int64_t& value) {
   return true;
 }
 
+// The next record's length field of a signed journal: kEnd at the end of the
+// file or at a length below the field's own 8 bytes, kBroken when the field is
+// cut off or not a number; otherwise `body` is the record's length after it.
+// `field` keeps the field's bytes, which some signatures cover.
+enum class TNextRecord { kRecord, kEnd, kBroken };
+
+TNextRecord ReadRecordLength(TSourceFile& in, uint8_t (&field)[8], int64_t& length, int64_t& body) {
+  const size_t got = in.Read(field, 8);
+  if (got == 0) return TNextRecord::kEnd;
+  if (got < 8 || !ParseLengthField(field, length)) return TNextRecord::kBroken;
+  body = length - 8;
+  return body < 0 ? TNextRecord::kEnd : TNextRecord::kRecord;
+}
+
 bool FirstFourBytes(const std::filesystem::path& file, uint8_t* out) {
   TSourceFile in;
   return in.Open(file) && in.Read(out, 4) == 4;
@@ -237,15 +251,12 @@ bool TECCControl::SignedJournalToText(const path& source, const path& target) {
   std::vector<uint8_t> record;
   for (int32_t n = 1;; ++n) {
     uint8_t field[8];
-    const size_t got = in.Read(field, 8);
-    if (got == 0) break;
-    int64_t c = 0;
-    if (got < 8 || !ParseLengthField(field, c)) {
-      ok = false;
+    int64_t c = 0, r = 0;
+    const TNextRecord next = ReadRecordLength(in, field, c, r);
+    if (next != TNextRecord::kRecord) {
+      ok = next == TNextRecord::kEnd;
       break;
     }
-    const int64_t r = c - 8;
-    if (r < 0) break;
     uint8_t stored[8];
     if (!ReadSignedRecord(in, r, 0, record, stored)) {
       ok = false;
@@ -299,15 +310,12 @@ bool TECCControl::JournalToText(const path& source, const path& target) {
   std::vector<uint8_t> record;
   for (int32_t n = 1;; ++n) {
     uint8_t field[8];
-    const size_t got = in.Read(field, 8);
-    if (got == 0) break;
-    int64_t length = 0;
-    if (got < 8 || !ParseLengthField(field, length)) {
-      ok = false;
+    int64_t length = 0, r = 0;
+    const TNextRecord next = ReadRecordLength(in, field, length, r);
+    if (next != TNextRecord::kRecord) {
+      ok = next == TNextRecord::kEnd;
       break;
     }
-    const int64_t r = length - 8;
-    if (r < 0) break;
     // Zero slack behind the record: a line or marker cut off by its end reads zeros.
     if (!ReadSignedRecord(in, r, 3 * width + 3, record, stored)) {
       ok = false;

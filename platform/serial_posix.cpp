@@ -194,9 +194,13 @@ PortStatus SerialPort::WaitReadable(int64_t timeout_us, bool& ready) {
     if (errno == EINTR) return PortStatus::kOk;
     return impl_->Fail("cannot wait on");
   }
-  if (n > 0 && (p.revents & POLLIN)) ready = true;
-  // A hang-up (the other side of a pseudo-terminal went away) is not input;
-  // the caller's deadline handles it. Sleep out the rest so callers never spin.
+  if (n > 0 && (p.revents & POLLIN)) {
+    int waiting = 0;
+    ready = ioctl(impl_->fd, FIONREAD, &waiting) != 0 || waiting > 0;
+  }
+  // A hang-up (the other side of a pseudo-terminal went away) or an end of
+  // file is not input; the caller's deadline handles it. Sleep out the rest
+  // so callers never spin on a line that keeps saying "readable".
   if (n > 0 && !ready) {
     ::nanosleep(&ts, nullptr);
   }

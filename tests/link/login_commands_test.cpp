@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "sim_link_fixture.h"
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/link/link.h"
@@ -99,6 +100,15 @@ TEST_F(LoginCommandsTest, OpenLinkChecksAndReopens) {
   EXPECT_FALSE(Link.IsOpen());
   EXPECT_EQ(ServiceLogin(nullptr), -4);
   EXPECT_EQ(CloseLink(), 0);
+}
+
+TEST_F(LoginCommandsTest, LineGoneAwayIsMinusOneWithTheSystemsMessage) {
+  sim.Stop();  // the far side of the pseudo-terminal closes
+  LastErrorText.clear();
+  const int64_t start = TickMs();
+  EXPECT_EQ(ServiceLogin(nullptr), -1);
+  EXPECT_LT(TickMs() - start, 2000);
+  EXPECT_NE(LastErrorText.find("Input/output error"), std::string::npos) << LastErrorText;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "tarvex/common/input_dialogs.h"
-#include "tarvex/common/text_helpers.h"
+#include "tarvex/data/text_helpers.h"
 #include "tarvex/common/ui_helpers.h"
 
 namespace orvx {

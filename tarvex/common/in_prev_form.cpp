@@ -13,8 +13,8 @@
 
 #include "tarvex/common/dialogs.h"
 #include "tarvex/common/form_lifetime.h"
-#include "tarvex/common/text_file.h"
-#include "tarvex/common/text_helpers.h"
+#include "tarvex/data/text_file.h"
+#include "tarvex/data/text_helpers.h"
 #include "tarvex/common/ui_helpers.h"
 
 namespace orvx {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "tarvex/common/form_lifetime.h"
-#include "tarvex/common/text_helpers.h"
+#include "tarvex/data/text_helpers.h"
 #include "tarvex/common/ui_helpers.h"
 #include "tarvex/editors/edit_num.h"
 

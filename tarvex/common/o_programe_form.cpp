@@ -11,7 +11,7 @@
 #include "tarvex/common/form_lifetime.h"
 #include "tarvex/common/program_resources.h"
 #include "tarvex/common/ui_helpers.h"
-#include "tarvex/common/version.h"
+#include "tarvex/data/version.h"
 
 namespace orvx {
 

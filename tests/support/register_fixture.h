@@ -1,6 +1,7 @@
-// A simulated register on a pseudo-terminal with the program's link open on
-// it - where every integration test of the command set and the windows
-// starts. Error boxes are captured instead of printed.
+// A simulated register on a pseudo-terminal, reachable as COM<kPort> - where
+// every integration test of the link, the command set, the CLI and the
+// windows starts. The program's link is opened on it unless the test wants
+// the port for itself. Error boxes are captured instead of printed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,23 +16,30 @@
 
 namespace orvx::testing {
 
+// Whether the fixture opens the program's link on the register.
+enum class TLinkAtStart { kOpen, kClosed };
+
 class TRegisterFixture : public ::testing::Test {
  protected:
   // The COM number the fixture claims through ORVX_COM<n>.
   static constexpr int kPort = 42;
 
-  explicit TRegisterFixture(sim::TModelKind kind = sim::TModelKind::kDefault) : reg_(kind) {}
+  explicit TRegisterFixture(sim::TModelKind kind = sim::TModelKind::kDefault,
+                            TLinkAtStart link = TLinkAtStart::kOpen)
+      : reg_(kind), open_link_(link == TLinkAtStart::kOpen) {}
 
   void SetUp() override {
     ASSERT_TRUE(reg_.Start()) << reg_.LastError();
     setenv(("ORVX_COM" + std::to_string(kPort)).c_str(), reg_.DevicePath().c_str(), 1);
     previous_reporter_ = SetDeviceErrorReporter(
         [this](int32_t code, const std::u16string& text) { shown_errors_.push_back({code, text}); });
-    ASSERT_EQ(OpenLink(kPort), 0) << LastErrorText;
+    if (open_link_) {
+      ASSERT_EQ(OpenLink(kPort), 0) << LastErrorText;
+    }
   }
 
   void TearDown() override {
-    CloseLink();
+    if (open_link_) CloseLink();
     reg_.Stop();
     SetDeviceErrorReporter(previous_reporter_);
   }
@@ -60,6 +68,7 @@ class TRegisterFixture : public ::testing::Test {
   std::vector<TShownError> shown_errors_;
 
  private:
+  bool open_link_;
   TDeviceErrorReporter previous_reporter_;
 };
 

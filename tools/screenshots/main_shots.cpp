@@ -14,7 +14,7 @@
 #include "tarvex/commands/status_commands.h"
 #include "tarvex/common/connection_form.h"
 #include "tarvex/common/msg_dlg.h"
-#include "tarvex/common/scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
 #include "tarvex/main/main_form.h"

@@ -1,4 +1,4 @@
-#include "tarvex/common/dates.h"
+#include "tarvex/data/dates.h"
 
 #include <charconv>
 #include <stdexcept>

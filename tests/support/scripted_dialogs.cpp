@@ -1,4 +1,4 @@
-#include "tarvex/common/scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 
 #include <QDialog>
 #include <algorithm>

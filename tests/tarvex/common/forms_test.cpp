@@ -23,9 +23,9 @@
 #include "tarvex/common/info2_form.h"
 #include "tarvex/common/info_form.h"
 #include "tarvex/common/o_programe_form.h"
-#include "tarvex/common/scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tarvex/common/ui_helpers.h"
-#include "test_support.h"
+#include "tests/support/qt_test_support.h"
 
 namespace orvx {
 namespace {

@@ -2,38 +2,19 @@
 // contract, exit statuses, and the guard in front of fiscal identity.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
-#include "tests/support/register_fixture.h"
+#include "tests/support/cli_runner.h"
 
 namespace orvx {
 namespace {
 
-struct TRun {
-  int status = -1;
-  std::string out;
-};
+using TRun = testing::TCliRun;
 
-class CliDevice : public testing::TRegisterFixture {
+// The tool's messages on standard error belong to what a script sees here.
+class CliDevice : public testing::TCliFixture {
  protected:
-  void SetUp() override {
-    TRegisterFixture::SetUp();
-    CloseLink();  // the tool opens the port itself
-  }
-
-  TRun Cli(const std::string& args) {
-    TRun run;
-    const std::string cmd = std::string(TARVEX_CLI) + " --port " + std::to_string(kPort) + " " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return run;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-    const int st = pclose(p);
-    run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return run;
-  }
+  TRun Cli(const std::string& args) { return TCliFixture::Cli(args, testing::TCliStderr::kMerge); }
 };
 
 TEST_F(CliDevice, StatusPrintsBothReports) {

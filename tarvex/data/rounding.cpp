@@ -1,4 +1,4 @@
-#include "tarvex/common/rounding.h"
+#include "tarvex/data/rounding.h"
 
 #include <charconv>
 #include <cmath>

@@ -17,7 +17,7 @@
 #include <stdexcept>
 
 #include "tarvex/editors/edit_num.h"
-#include "test_support.h"
+#include "tests/support/qt_test_support.h"
 
 namespace orvx {
 namespace {

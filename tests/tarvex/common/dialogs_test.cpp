@@ -17,10 +17,10 @@
 
 #include "tarvex/common/dialogs.h"
 #include "tarvex/common/input_dialogs.h"
-#include "tarvex/common/scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tarvex/common/ui_helpers.h"
 #include "tarvex/editors/edit_num.h"
-#include "test_support.h"
+#include "tests/support/qt_test_support.h"
 
 namespace orvx {
 namespace {

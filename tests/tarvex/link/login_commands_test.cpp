@@ -5,26 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "sim_link_fixture.h"
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/link/link.h"
+#include "tests/support/register_fixture.h"
 
 namespace orvx {
 namespace {
 
-class LoginCommandsTest : public SimulatedRegisterTest {
+class LoginCommandsTest : public testing::TRegisterFixture {
  protected:
-  void SetUp() override {
-    SimulatedRegisterTest::SetUp();
-    ASSERT_EQ(OpenLink(kPort), 0) << LastErrorText;
-  }
-  void TearDown() override {
-    CloseLink();
-    SimulatedRegisterTest::TearDown();
-  }
   // Command code and data of the last request the register received.
   std::pair<int, std::string> LastRequest() {
-    const auto r = sim.Requests();
+    const auto r = reg_.Requests();
     if (r.empty()) return {-1, ""};
     return {r.back().cmd, r.back().data};
   }
@@ -59,15 +51,15 @@ TEST_F(LoginCommandsTest, RegisterAcceptsTheRightPasswordsAndRefusesOthers) {
   EXPECT_EQ(OwnerLogin("6827"), 0);
   EXPECT_EQ(OwnerLogin("1111"), 18);
   EXPECT_EQ(ClerkLogin(4, nullptr), 0);
-  EXPECT_EQ(sim.WithModel([](sim::TRegisterModel& m) { return m.State().clerk; }), 4);
+  EXPECT_EQ(reg_.WithModel([](sim::TRegisterModel& m) { return m.State().clerk; }), 4);
   EXPECT_EQ(ClearDeviceError(), 0);
-  EXPECT_EQ(sim.WithModel([](sim::TRegisterModel& m) { return m.State().last_error; }), 0);
+  EXPECT_EQ(reg_.WithModel([](sim::TRegisterModel& m) { return m.State().last_error; }), 0);
 }
 
 TEST_F(LoginCommandsTest, InvalidClerkIsRefusedBeforeSending) {
   EXPECT_EQ(ClerkLogin(5, "1"), -2);
   EXPECT_EQ(ClerkLogin(0, "1"), -2);
-  EXPECT_TRUE(sim.Requests().empty());
+  EXPECT_TRUE(reg_.Requests().empty());
 }
 
 TEST_F(LoginCommandsTest, ClosedPortSendsNothing) {
@@ -78,11 +70,11 @@ TEST_F(LoginCommandsTest, ClosedPortSendsNothing) {
   EXPECT_EQ(ClerkLogin(5, "x"), -4);  // the port is checked before the input
   EXPECT_EQ(ReadLastUpdate(TransferBuffer), -4);
   EXPECT_EQ(ClearDeviceError(), -4);
-  EXPECT_TRUE(sim.Requests().empty());
+  EXPECT_TRUE(reg_.Requests().empty());
 }
 
 TEST_F(LoginCommandsTest, LastUpdateDateArrivesInTheBuffer) {
-  sim.WithModel([](sim::TRegisterModel& m) { m.State().last_update = "24122026"; });
+  reg_.WithModel([](sim::TRegisterModel& m) { m.State().last_update = "24122026"; });
   ClearTransferBuffer();
   ASSERT_EQ(ReadLastUpdate(TransferBuffer), 0);
   EXPECT_EQ(TransferBufferToText(), u"24122026");
@@ -103,7 +95,7 @@ TEST_F(LoginCommandsTest, OpenLinkChecksAndReopens) {
 }
 
 TEST_F(LoginCommandsTest, LineGoneAwayIsMinusOneWithTheSystemsMessage) {
-  sim.Stop();  // the far side of the pseudo-terminal closes
+  reg_.Stop();  // the far side of the pseudo-terminal closes
   LastErrorText.clear();
   const int64_t start = TickMs();
   EXPECT_EQ(ServiceLogin(nullptr), -1);

@@ -18,10 +18,10 @@
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/common/connection_form.h"
 #include "tarvex/common/info_form.h"
-#include "tarvex/common/scripted_dialogs.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
-#include "test_support.h"
+#include "tests/support/qt_test_support.h"
 
 namespace orvx {
 namespace {

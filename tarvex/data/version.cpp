@@ -1,4 +1,4 @@
-#include "tarvex/common/version.h"
+#include "tarvex/data/version.h"
 
 #include <cstdio>
 

@@ -7,8 +7,8 @@
 
 #include "platform/clock.h"
 #include "sim/framed_protocol.h"
-#include "sim_link_fixture.h"
 #include "tarvex/link/zelto.h"
+#include "tests/support/register_fixture.h"
 
 namespace orvx {
 namespace {
@@ -16,20 +16,23 @@ namespace {
 using sim::TAnswerShape;
 using sim::TBytes;
 
-class ExchangeTest : public SimulatedRegisterTest {
+// The test's own link object on the register, not the program's.
+class ExchangeTest : public testing::TRegisterFixture {
  protected:
+  ExchangeTest() : TRegisterFixture(sim::TModelKind::kDefault, testing::TLinkAtStart::kClosed) {}
+
   void SetUp() override {
-    SimulatedRegisterTest::SetUp();
+    TRegisterFixture::SetUp();
     link.SetPortNumber(kPort);
     link.Open();
     // Command 90 echoes its data back, so tests choose the answer's bytes.
-    sim.WithModel([](sim::TRegisterModel& m) {
+    reg_.WithModel([](sim::TRegisterModel& m) {
       m.Handle(90, [](sim::TRegisterModel&, const std::string& d) { return sim::TAnswer::Ok(d); });
     });
   }
   void TearDown() override {
     link.Close();
-    SimulatedRegisterTest::TearDown();
+    TRegisterFixture::TearDown();
   }
 
   int32_t Exec(int cmd, const std::string& data, uint32_t timeout_ms = 1000) {
@@ -46,7 +49,7 @@ class ExchangeTest : public SimulatedRegisterTest {
     TAnswerShape s;
     s.raw = true;
     s.raw_bytes = std::move(raw);
-    sim.QueueShape(s);
+    reg_.QueueShape(s);
   }
 
   TZelto link;
@@ -54,7 +57,7 @@ class ExchangeTest : public SimulatedRegisterTest {
 
 TEST_F(ExchangeTest, FirstRequestIsPacketOneAndExactlyFramed) {
   ASSERT_EQ(Exec(86, ""), 0);
-  const auto requests = sim.Requests();
+  const auto requests = reg_.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].raw, (TBytes{0xC0, 0x01, 0xAA, 0x55, 0x38, 0x36, 0x91, 0xC0}));
 }
@@ -64,14 +67,14 @@ TEST_F(ExchangeTest, StuffedBytesSurviveBothDirections) {
   ASSERT_EQ(Exec(90, data), 0);
   EXPECT_EQ(Received(), data);
   EXPECT_FALSE(link.RecvEnd());
-  EXPECT_EQ(sim.Requests().at(0).data, data);
+  EXPECT_EQ(reg_.Requests().at(0).data, data);
 }
 
 TEST_F(ExchangeTest, AnswerWithoutDataAndRegisterErrors) {
   ASSERT_EQ(Exec(90, ""), 0);
   EXPECT_EQ(link.RecvCount(), 0);
   EXPECT_EQ(Exec(12, ""), 1);  // a command the register does not know
-  sim.WithModel([](sim::TRegisterModel& m) {
+  reg_.WithModel([](sim::TRegisterModel& m) {
     m.Handle(91, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(5); });
     m.Handle(92, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::EndOfData("ab"); });
   });
@@ -90,7 +93,7 @@ TEST_F(ExchangeTest, PacketNumbersWrapAfter99) {
   fast.SetPortNumber(kPort);
   fast.Open();
   for (int i = 0; i < 100; ++i) ASSERT_EQ(fast.ExecCommand(90, nullptr, 0, 1000), 0) << i;
-  const auto requests = sim.Requests();
+  const auto requests = reg_.Requests();
   ASSERT_EQ(requests.size(), 100u);
   EXPECT_EQ(requests[0].packet_no, 1);
   EXPECT_EQ(requests[98].packet_no, 99);
@@ -101,7 +104,7 @@ TEST_F(ExchangeTest, BytesAroundTheFrameAreIgnored) {
   TAnswerShape s;
   s.before = {0x11, 0x22, 0xDB};
   s.after = {0x33, 0xC0, 0x44};
-  sim.QueueShape(s);
+  reg_.QueueShape(s);
   ASSERT_EQ(Exec(90, "xy"), 0);
   EXPECT_EQ(Received(), "xy");
   // What trailed the frame is drained before the next request.
@@ -113,7 +116,7 @@ TEST_F(ExchangeTest, AnswerInChunksIsAssembledHoweverLongItTakes) {
   TAnswerShape s;
   s.chunk_size = 3;
   s.chunk_delay_ms = 150;  // each piece within the time-out, the whole well beyond it
-  sim.QueueShape(s);
+  reg_.QueueShape(s);
   const int64_t start = TickMs();
   ASSERT_EQ(Exec(90, "0123456789", 300), 0);
   EXPECT_GT(TickMs() - start, 600);
@@ -125,14 +128,14 @@ TEST_F(ExchangeTest, PartialAnswerIsAwaitedForThreeSilentPeriods) {
   TAnswerShape late;
   late.chunk_size = 10;  // of 14 bytes: two pieces
   late.chunk_delay_ms = 500;
-  sim.QueueShape(late);
+  reg_.QueueShape(late);
   ASSERT_EQ(Exec(90, "abcdef", 200), 0);
   EXPECT_EQ(Received(), "abcdef");
 
   // The rest never arrives: -5 after the third silent period.
   TAnswerShape cut;
   cut.truncate_to = 5;
-  sim.QueueShape(cut);
+  reg_.QueueShape(cut);
   const int64_t start = TickMs();
   EXPECT_EQ(Exec(90, "abcdef", 200), -5);
   const int64_t took = TickMs() - start;
@@ -144,7 +147,7 @@ TEST_F(ExchangeTest, PartialAnswerIsAwaitedForThreeSilentPeriods) {
 TEST_F(ExchangeTest, TotalSilenceFailsAfterOnePeriod) {
   TAnswerShape s;
   s.silent = true;
-  sim.QueueShape(s);
+  reg_.QueueShape(s);
   const int64_t start = TickMs();
   EXPECT_EQ(Exec(90, "a", 200), -5);
   const int64_t took = TickMs() - start;
@@ -171,14 +174,14 @@ TEST_F(ExchangeTest, ChatterFailsBeforeAnythingIsSentAndKeepsTheLastAnswer) {
     return out;
   };
   ASSERT_EQ(exec("keep", 1000), 0);
-  sim.ClearRequests();
-  sim.SetChatter(CharacterTimeUs(9600));  // a byte every character time
+  reg_.ClearRequests();
+  reg_.SetChatter(CharacterTimeUs(9600));  // a byte every character time
   SleepMs(50);                             // let the noise begin
   const int64_t start = TickMs();
   EXPECT_EQ(exec("lost", 500), -10);
   EXPECT_GE(TickMs() - start, 500);
-  sim.SetChatter(0);
-  EXPECT_TRUE(sim.Requests().empty());
+  reg_.SetChatter(0);
+  EXPECT_TRUE(reg_.Requests().empty());
   EXPECT_EQ(received(), "keep");
   // Once the line is quiet the next exchange goes through.
   ASSERT_EQ(exec("next", 1000), 0);
@@ -202,7 +205,7 @@ TEST_F(ExchangeTest, DamagedAnswersFailAndLeaveNoAnswer) {
   cases[3].shape.status = 'X';
   for (const auto& c : cases) {
     ASSERT_EQ(Exec(90, "full"), 0);
-    sim.QueueShape(c.shape);
+    reg_.QueueShape(c.shape);
     EXPECT_EQ(Exec(90, "full"), c.result) << c.legend;
     EXPECT_EQ(link.RecvCount(), 0) << c.legend;
     EXPECT_FALSE(link.RecvEnd()) << c.legend;
@@ -253,7 +256,7 @@ TEST_F(ExchangeTest, CommandAndCountAreChecked) {
   EXPECT_EQ(link.ExecCommand(-1, nullptr, 0, 100), -2);
   const std::vector<uint8_t> big(508, 'x');
   EXPECT_EQ(link.ExecCommand(90, big.data(), 508, 100), -2);
-  EXPECT_TRUE(sim.Requests().empty());
+  EXPECT_TRUE(reg_.Requests().empty());
   ASSERT_EQ(link.ExecCommand(90, big.data(), 507, 1000), 0);
   EXPECT_EQ(link.RecvCount(), 507);
 }

@@ -1,4 +1,4 @@
-#include "tarvex/common/text_helpers.h"
+#include "tarvex/data/text_helpers.h"
 
 #include <algorithm>
 

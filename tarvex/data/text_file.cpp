@@ -1,4 +1,4 @@
-#include "tarvex/common/text_file.h"
+#include "tarvex/data/text_file.h"
 
 #include <cerrno>
 #include <cstdio>

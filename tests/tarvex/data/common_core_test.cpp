@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "tarvex/common/dates.h"
-#include "tarvex/common/rounding.h"
-#include "tarvex/common/text_file.h"
-#include "tarvex/common/text_helpers.h"
-#include "tarvex/common/version.h"
+#include "tarvex/data/dates.h"
+#include "tarvex/data/rounding.h"
+#include "tarvex/data/text_file.h"
+#include "tarvex/data/text_helpers.h"
+#include "tarvex/data/version.h"
 
 namespace orvx {
 namespace {

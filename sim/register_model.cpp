@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/settings.h"
 #include "sim/register_clock.h"
 
 namespace orvx::sim {
@@ -75,9 +74,6 @@ void PrintDocument(TRegisterState& s, std::vector<TJournalLine> lines, bool fisc
 
 TRegisterModel::TRegisterModel(TModelKind kind) {
   state_.kind = kind;
-  state_.service_password = settings::ServicePassword();
-  state_.pmode_password = settings::PModePassword();
-  state_.clerk_passwords.fill(settings::ClerkPassword());
   state_.model_code = kind == TModelKind::kOrv ? "ORV" : "STD";
   state_.firmware_version = kind == TModelKind::kOrv ? "03.01" : "02.20";
   state_.header = {Fit("ORVX DEMO s.r.o.", kLineWidth), Fit("Hlavna 1, Bratislava", kLineWidth),

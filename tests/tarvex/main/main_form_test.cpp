@@ -38,7 +38,7 @@ class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Program = TProgramState{};
-    DefaultPModePassword = AnsiToUnicode(settings::PModePassword());
+    LoadDefaultPasswords();
     previous_reporter = SetDeviceErrorReporter(
         [](int32_t, const std::u16string& text) { Dialogs().ShowError(QString::fromStdU16String(text)); });
   }

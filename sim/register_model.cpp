@@ -125,8 +125,11 @@ TAnswer OwnerLogin(TRegisterModel& m, const std::string& data) {
   return s.owner_mode ? TAnswer::Ok() : TAnswer::Error(kErrBadPassword);
 }
 
+// A failed attempt logs the previous clerk out, as a failed service or owner
+// login ends its mode: the drawer is never left open to the wrong person.
 TAnswer ClerkLogin(TRegisterModel& m, const std::string& data) {
   auto& s = m.State();
+  s.clerk = 0;
   if (data.size() != 4 || data[0] < '1' || data[0] > '0' + kClerkCount) return TAnswer::Error(kErrNoClerk);
   const int clerk = data[0] - '0';
   if (data.substr(1) != s.clerk_passwords[clerk - 1]) return TAnswer::Error(kErrBadPassword);

@@ -27,6 +27,7 @@ inline constexpr int kChildNotStarted = 127;
 // Starts command[0] (looked up on PATH unless it names a path) with the
 // arguments command[1..], this process's environment plus `additions`, and
 // the same standard streams; waits for it to end.
-TChildExit RunChildProcess(const std::vector<std::string>& command, const std::vector<TEnvironmentEntry>& additions);
+TChildExit RunChildProcess(const std::vector<std::string>& command,
+                           const std::vector<TEnvironmentEntry>& additions);
 
 }  // namespace orvx

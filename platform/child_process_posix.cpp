@@ -42,7 +42,8 @@ int ExitStatus(int wait_status) {
 
 }  // namespace
 
-TChildExit RunChildProcess(const std::vector<std::string>& command, const std::vector<TEnvironmentEntry>& additions) {
+TChildExit RunChildProcess(const std::vector<std::string>& command,
+                           const std::vector<TEnvironmentEntry>& additions) {
   if (command.empty()) return {kChildNotStarted, "no program to run"};
   std::vector<std::string> args = command;
   std::vector<std::string> env = ChildEnvironment(additions);

@@ -20,7 +20,8 @@ bool VisibleAscii(std::string_view v, size_t min, size_t max) {
 bool DayCodeFactorFits(std::string_view v) {
   int factor = 0;
   const auto res = std::from_chars(v.data(), v.data() + v.size(), factor);
-  return res.ec == std::errc() && res.ptr == v.data() + v.size() && factor >= 1 && factor <= kMaxDayCodeFactor;
+  return res.ec == std::errc() && res.ptr == v.data() + v.size() && factor >= 1 &&
+         factor <= kMaxDayCodeFactor;
 }
 
 // ORVX_<name>, checked by `fits` (described by `shape` in the error), or
@@ -64,8 +65,9 @@ TTextSetting JournalBlockSalt() {
 }
 
 TSetting<int> DayCodeFactor() {
-  const TTextSetting text = Text("DAY_CODE_FACTOR", "1973",
-                                 "a whole number from 1 to " + std::to_string(kMaxDayCodeFactor), DayCodeFactorFits);
+  const TTextSetting text =
+      Text("DAY_CODE_FACTOR", "1973", "a whole number from 1 to " + std::to_string(kMaxDayCodeFactor),
+           DayCodeFactorFits);
   if (!text.Ok()) return {0, text.Error};
   return {std::stoi(text.Value), {}};
 }

@@ -12,7 +12,9 @@ namespace {
 // whichever thread the signal interrupted.
 sem_t g_stop_requested;
 
-void OnStopSignal(int) { sem_post(&g_stop_requested); }
+void OnStopSignal(int) {
+  sem_post(&g_stop_requested);
+}
 
 }  // namespace
 

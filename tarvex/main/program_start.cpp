@@ -11,9 +11,8 @@ namespace orvx {
 bool StartProgram(const std::vector<std::string>& args) {
   // Without them the save dialog and the edit menus would speak English.
   InstallSlovakQtTranslations();
-  SetDeviceErrorReporter([](int32_t, const std::u16string& text) {
-    Dialogs().ShowError(QString::fromStdU16String(text));
-  });
+  SetDeviceErrorReporter(
+      [](int32_t, const std::u16string& text) { Dialogs().ShowError(QString::fromStdU16String(text)); });
   ReadCommandLine(args);
   try {
     LoadDefaultPasswords();

@@ -16,7 +16,9 @@ int Sim(const std::string& args) {
   return RunChildProcess({"sh", "-c", std::string(ORVX_SIM) + " " + args + " >/dev/null 2>&1"}, {}).status;
 }
 
-std::string CliLogin(const std::string& args) { return std::string("--exec ") + TARVEX_CLI + " login " + args; }
+std::string CliLogin(const std::string& args) {
+  return std::string("--exec ") + TARVEX_CLI + " login " + args;
+}
 
 TEST(OrvxSim, RegisterKeepsItsOwnPasswordsWhateverTheClientsSettings) {
   struct Case {
@@ -48,9 +50,9 @@ TEST(OrvxSim, ExecPassesOnTheExitStatus) {
 }
 
 TEST(OrvxSim, MalformedOptionsAreUsageErrors) {
-  for (const char* args : {"--model other", "--last-update 1.1.2026", "--service-password 123456789",
-                           "--pmode-password 12345", "--clerk-password 12", "--journal-open-code ''",
-                           "--journal-close-code 12345", "--clerk-password"}) {
+  for (const char* args :
+       {"--model other", "--last-update 1.1.2026", "--service-password 123456789", "--pmode-password 12345",
+        "--clerk-password 12", "--journal-open-code ''", "--journal-close-code 12345", "--clerk-password"}) {
     EXPECT_EQ(Sim(std::string(args) + " --exec true"), 2) << args;
   }
 }

@@ -56,7 +56,9 @@ TEST_F(LoginCommandsTest, RegisterAcceptsTheRightPasswordsAndRefusesOthers) {
   EXPECT_EQ(OwnerLogin("6827"), 0);
   EXPECT_EQ(OwnerLogin("1111"), 18);
   EXPECT_EQ(ClerkLogin(4, nullptr), 0);
-  const auto clerk = [this] { return reg_.WithModel([](sim::TRegisterModel& m) { return m.State().clerk; }); };
+  const auto clerk = [this] {
+    return reg_.WithModel([](sim::TRegisterModel& m) { return m.State().clerk; });
+  };
   EXPECT_EQ(clerk(), 4);
   EXPECT_EQ(ClerkLogin(3, "000"), 18);
   EXPECT_EQ(clerk(), 0) << "a failed clerk login logs the previous clerk out";

@@ -324,8 +324,10 @@ TEST_F(MainFormTest, MalformedSettingIsAnErrorBoxAndNothingIsSent) {
     const char* box;
   };
   const Case cases[] = {
-      {"ORVX_CLERK_PASSWORD", "12", &TMainForm::actClerkLogin, "Chyba | ORVX_CLERK_PASSWORD must be 3 digits | OK"},
-      {"ORVX_JOURNAL_OPEN_CODE", "58", &TMainForm::EJopen, "Chyba | ORVX_JOURNAL_OPEN_CODE must be 4 digits | OK"},
+      {"ORVX_CLERK_PASSWORD", "12", &TMainForm::actClerkLogin,
+       "Chyba | ORVX_CLERK_PASSWORD must be 3 digits | OK"},
+      {"ORVX_JOURNAL_OPEN_CODE", "58", &TMainForm::EJopen,
+       "Chyba | ORVX_JOURNAL_OPEN_CODE must be 4 digits | OK"},
       {"ORVX_JOURNAL_CLOSE_CODE", "74x9", &TMainForm::EJclose,
        "Chyba | ORVX_JOURNAL_CLOSE_CODE must be 4 digits | OK"},
   };

@@ -42,7 +42,8 @@ TEST_F(ProgramStartTest, MalformedStartingPasswordIsAnErrorBoxAndTheEnd) {
   };
   const Case cases[] = {
       {"ORVX_SERVICE_PASSWORD", "1234567", "Chyba | ORVX_SERVICE_PASSWORD must be 8 digits | OK"},
-      {"ORVX_PMODE_PASSWORD", "12345", "Chyba | ORVX_PMODE_PASSWORD must be 1 to 4 visible ASCII characters | OK"},
+      {"ORVX_PMODE_PASSWORD", "12345",
+       "Chyba | ORVX_PMODE_PASSWORD must be 1 to 4 visible ASCII characters | OK"},
   };
   for (const auto& c : cases) {
     dialogs.Clear();
@@ -68,7 +69,8 @@ TEST_F(ProgramStartTest, ReadsTheSettingsTheCommandLineAndQtsSlovakTexts) {
   ShowDeviceError(-4);
   EXPECT_THAT(dialogs.Describe(), ElementsAre("Chyba | Chyba: -4\r\nKomunikačný port nie je aktívny. | OK"));
 
-  if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_sk.qm"))) {
+  if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                         QStringLiteral("/qtbase_sk.qm"))) {
     GTEST_SKIP() << "Qt's Slovak translations are not installed";
   }
   // The edit menus and the file dialogs speak Slovak.

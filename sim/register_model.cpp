@@ -126,7 +126,7 @@ TAnswer OwnerLogin(TRegisterModel& m, const std::string& data) {
 }
 
 // A failed attempt logs the previous clerk out, as a failed service or owner
-// login ends its mode: the drawer is never left open to the wrong person.
+// login ends its mode: nothing is booked to a clerk who did not just log in.
 TAnswer ClerkLogin(TRegisterModel& m, const std::string& data) {
   auto& s = m.State();
   s.clerk = 0;

@@ -38,7 +38,7 @@ const TSettingCase kCases[] = {
      {"ABCDEFGHIJKLMNOPQRST", "!#$%&()*+,-./0123456"},
      {"5081946qrtvw32ghkpx", "5081946qrtvw32ghkpxzz", "5081946qrtvw32 hkpxz"}},
     {"ORVX_DAY_CODE_FACTOR", DayCodeFactorText, "1973", {"1", "2113", "100"},
-     {"0", "2114", "-5", "12x", "+5", "0x10", "99999999999"}},
+     {"abc", "0", "2114", "-5", "12x", "+5", "0x10", "99999999999"}},
 };
 
 class SettingsTest : public ::testing::Test {

@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "platform/settings.h"
 #include "sim/simulated_register.h"
 #include "tarvex/commands/device_errors.h"
 #include "tarvex/commands/transfer_buffer.h"

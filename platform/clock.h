@@ -13,6 +13,10 @@ int64_t TickUs();
 void SleepMs(int64_t ms);
 void SleepUs(int64_t us);
 
+// CPU time the calling thread has used, in microseconds: benchmarks show
+// that waiting rests the processor.
+int64_t ThreadCpuUs();
+
 // The computer's local calendar time, for the commands that send "today" or
 // "now" to the register.
 struct TLocalTime {

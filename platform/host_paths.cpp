@@ -14,9 +14,18 @@ std::string ComPortDevice(int n) {
 #ifdef _WIN32
   return "\\\\.\\COM" + std::to_string(n);
 #else
-  const std::string var = "ORVX_COM" + std::to_string(n);
-  if (const char* dev = std::getenv(var.c_str()); dev != nullptr && *dev != '\0') return dev;
+  if (const char* dev = std::getenv(ComPortVariable(n).c_str()); dev != nullptr && *dev != '\0') return dev;
   return "/dev/ttyS" + std::to_string(n - 1);
+#endif
+}
+
+std::string ComPortVariable(int n) { return "ORVX_COM" + std::to_string(n); }
+
+void SetComPortDevice(int n, const std::string& device) {
+#ifdef _WIN32
+  _putenv_s(ComPortVariable(n).c_str(), device.c_str());
+#else
+  setenv(ComPortVariable(n).c_str(), device.c_str(), 1);
 #endif
 }
 
@@ -33,6 +42,14 @@ std::string ResolvePortName(const std::string& name) {
   }
   if (n < kMinComPort || n > kMaxComPort) return {};
   return ComPortDevice(n);
+}
+
+std::filesystem::path SystemDriveRoot() {
+#ifdef _WIN32
+  std::error_code ec;
+  if (std::filesystem::is_directory("c:\\", ec)) return "c:\\";
+#endif
+  return {};
 }
 
 std::filesystem::path ProgramDirectory() {

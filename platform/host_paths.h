@@ -14,9 +14,20 @@ inline constexpr int kMaxComPort = 256;
 // Windows: \\.\COMn.
 std::string ComPortDevice(int n);
 
+// The environment variable that points COMn at a device: ORVX_COMn.
+std::string ComPortVariable(int n);
+// Points COMn at `device` for this process and the programs it starts (a
+// simulated register on a pseudo-terminal, for example).
+void SetComPortDevice(int n, const std::string& device);
+
 // Device of a port name as users write it: "COMn" (any case), or a path used
 // as it is (anything beginning with '/'). Empty for a name that is neither.
 std::string ResolvePortName(const std::string& name);
+
+// Where a save dialog starts when the host has drive letters: the root of
+// drive C when it exists. Empty elsewhere (the documents folder is then the
+// place).
+std::filesystem::path SystemDriveRoot();
 
 // Directory of the running executable - the host program's, also when asked
 // from inside a library. ORVX_PROGRAM_DIR overrides it (tests, portable setups).

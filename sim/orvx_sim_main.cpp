@@ -1,91 +1,129 @@
 // orvx-sim: a simulated ORVX register on a pseudo-terminal, for training,
 // scripting and tests without hardware.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
+#include "platform/host_paths.h"
+#include "platform/stop_request.h"
 #include "sim/simulated_register.h"
 
 namespace {
 
-volatile sig_atomic_t g_stop = 0;
+using orvx::sim::TModelKind;
+using orvx::sim::TRegisterState;
 
-void OnSignal(int) { g_stop = 1; }
+constexpr int kExitUsage = 2;
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: orvx-sim [--model orv|default] [--last-update DDMMYYYY] [--exec CMD ARGS...]\n"
+               "usage: orvx-sim [--model orv|default] [--last-update DDMMYYYY] [--service-password P]\n"
+               "                [--pmode-password P] [--clerk-password P] [--journal-open-code C]\n"
+               "                [--journal-close-code C] [--exec CMD ARGS...]\n"
                "\n"
                "Serves a simulated ORVX register on a pseudo-terminal and prints its path.\n"
-               "  --model orv|default     register model (default: default)\n"
-               "  --last-update DDMMYYYY  date the last-update query answers\n"
-               "  --exec CMD ARGS...      run CMD with ORVX_COM1 set to the pseudo-terminal,\n"
-               "                          then stop; the exit status is CMD's\n"
-               "Without --exec it serves until interrupted.\n");
+               "  --model orv|default       register model (default: default)\n"
+               "  --last-update DDMMYYYY    date the last-update query answers\n"
+               "  --service-password P      the register's service password (1-8 characters)\n"
+               "  --pmode-password P        its P-mode (owner) password (1-4 characters)\n"
+               "  --clerk-password P        the password of every clerk (3 characters)\n"
+               "  --journal-open-code C     the code that opens the journal module (1-4 characters)\n"
+               "  --journal-close-code C    the code that closes it (1-4 characters)\n"
+               "  --exec CMD ARGS...        run CMD with ORVX_COM1 set to the pseudo-terminal,\n"
+               "                            then stop; the exit status is CMD's\n"
+               "The register's passwords and codes are its own: the tools' ORVX_ settings do\n"
+               "not change them. Without --exec it serves until interrupted.\n");
 }
 
 bool IsDate(const std::string& s) {
   return s.size() == 8 && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-int RunChild(const std::string& device, char** argv) {
-  const pid_t pid = fork();
-  if (pid < 0) {
-    std::perror("orvx-sim: fork");
-    return 1;
+template <size_t Min, size_t Max>
+bool LengthWithin(const std::string& s) {
+  return s.size() >= Min && s.size() <= Max;
+}
+
+// An option that sets one text of the register's state, with the check of
+// what its field takes.
+struct TStateOption {
+  const char* name;
+  bool (*valid)(const std::string& value);
+  void (*apply)(TRegisterState& s, const std::string& value);
+};
+
+const TStateOption kStateOptions[] = {
+    {"--last-update", IsDate, [](TRegisterState& s, const std::string& v) { s.last_update = v; }},
+    {"--service-password", LengthWithin<1, 8>,
+     [](TRegisterState& s, const std::string& v) { s.service_password = v; }},
+    {"--pmode-password", LengthWithin<1, 4>,
+     [](TRegisterState& s, const std::string& v) { s.pmode_password = v; }},
+    {"--clerk-password", LengthWithin<3, 3>,
+     [](TRegisterState& s, const std::string& v) { s.clerk_passwords.fill(v); }},
+    {"--journal-open-code", LengthWithin<1, 4>,
+     [](TRegisterState& s, const std::string& v) { s.journal_open_code = v; }},
+    {"--journal-close-code", LengthWithin<1, 4>,
+     [](TRegisterState& s, const std::string& v) { s.journal_close_code = v; }},
+};
+
+struct TOptions {
+  bool help = false;
+  TModelKind kind = TModelKind::kDefault;
+  std::vector<std::pair<const TStateOption*, std::string>> state;
+  std::vector<std::string> exec;  // the command of --exec, empty without it
+};
+
+const TStateOption* FindStateOption(const std::string& name) {
+  for (const auto& o : kStateOptions) {
+    if (name == o.name) return &o;
   }
-  if (pid == 0) {
-    setenv("ORVX_COM1", device.c_str(), 1);
-    execvp(argv[0], argv);
-    std::fprintf(stderr, "orvx-sim: cannot run %s: %s\n", argv[0], std::strerror(errno));
-    _exit(127);
+  return nullptr;
+}
+
+// False on a malformed command line.
+bool ParseOptions(int argc, char** argv, TOptions& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
+    } else if (arg == "--model" && has_value) {
+      const std::string m = argv[++i];
+      if (m != "orv" && m != "default") return false;
+      options.kind = m == "orv" ? TModelKind::kOrv : TModelKind::kDefault;
+    } else if (const TStateOption* o = FindStateOption(arg); o != nullptr && has_value) {
+      const std::string value = argv[++i];
+      if (!o->valid(value)) return false;
+      options.state.emplace_back(o, value);
+    } else if (arg == "--exec" && has_value) {
+      options.exec.assign(argv + i + 1, argv + argc);
+      return true;
+    } else {
+      return false;
+    }
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 1;
-  }
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using orvx::sim::TModelKind;
-  TModelKind kind = TModelKind::kDefault;
-  std::string last_update;
-  int exec_at = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      Usage(stdout);
-      return 0;
-    } else if (arg == "--model" && i + 1 < argc) {
-      const std::string m = argv[++i];
-      if (m != "orv" && m != "default") {
-        Usage(stderr);
-        return 2;
-      }
-      kind = m == "orv" ? TModelKind::kOrv : TModelKind::kDefault;
-    } else if (arg == "--last-update" && i + 1 < argc && IsDate(argv[i + 1])) {
-      last_update = argv[++i];
-    } else if (arg == "--exec" && i + 1 < argc) {
-      exec_at = i + 1;
-      break;
-    } else {
-      Usage(stderr);
-      return 2;
-    }
+  TOptions options;
+  if (!ParseOptions(argc, argv, options)) {
+    Usage(stderr);
+    return kExitUsage;
+  }
+  if (options.help) {
+    Usage(stdout);
+    return 0;
   }
 
-  orvx::sim::TSimulatedRegister reg(kind);
-  if (!last_update.empty()) reg.WithModel([&](auto& m) { m.State().last_update = last_update; });
+  orvx::sim::TSimulatedRegister reg(options.kind);
+  reg.WithModel([&](orvx::sim::TRegisterModel& m) {
+    for (const auto& [option, value] : options.state) option->apply(m.State(), value);
+  });
   if (!reg.Start()) {
     std::fprintf(stderr, "orvx-sim: %s\n", reg.LastError().c_str());
     return 1;
@@ -93,12 +131,12 @@ int main(int argc, char** argv) {
   std::printf("%s\n", reg.DevicePath().c_str());
   std::fflush(stdout);
 
-  if (exec_at > 0) return RunChild(reg.DevicePath(), argv + exec_at);
-
-  struct sigaction sa {};
-  sa.sa_handler = OnSignal;
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  while (!g_stop) pause();
+  if (!options.exec.empty()) {
+    const orvx::TChildExit child =
+        orvx::RunChildProcess(options.exec, {{orvx::ComPortVariable(1), reg.DevicePath()}});
+    if (!child.error.empty()) std::fprintf(stderr, "orvx-sim: %s\n", child.error.c_str());
+    return child.status;
+  }
+  orvx::WaitForStopRequest();
   return 0;
 }

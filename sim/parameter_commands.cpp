@@ -136,7 +136,7 @@ TAnswer DepartmentTax(TRegisterModel& m, const std::string& d) {
 
 TAnswer PrinterDensity(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({RequireProgramming(s), Length(d, 1)})) return *e;
+  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), Length(d, 1)})) return *e;
   if (d[0] < '1' || d[0] > '9') return TAnswer::Error(kErrBadData);
   s.print_density = d[0];
   return TAnswer::Ok();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/settings.h"
 #include "sim/register_clock.h"
 
 namespace orvx::sim {
@@ -75,9 +74,6 @@ void PrintDocument(TRegisterState& s, std::vector<TJournalLine> lines, bool fisc
 
 TRegisterModel::TRegisterModel(TModelKind kind) {
   state_.kind = kind;
-  state_.service_password = settings::ServicePassword();
-  state_.pmode_password = settings::PModePassword();
-  state_.clerk_passwords.fill(settings::ClerkPassword());
   state_.model_code = kind == TModelKind::kOrv ? "ORV" : "STD";
   state_.firmware_version = kind == TModelKind::kOrv ? "03.01" : "02.20";
   state_.header = {Fit("ORVX DEMO s.r.o.", kLineWidth), Fit("Hlavna 1, Bratislava", kLineWidth),
@@ -129,8 +125,11 @@ TAnswer OwnerLogin(TRegisterModel& m, const std::string& data) {
   return s.owner_mode ? TAnswer::Ok() : TAnswer::Error(kErrBadPassword);
 }
 
+// A failed attempt logs the previous clerk out, as a failed service or owner
+// login ends its mode: nothing is booked to a clerk who did not just log in.
 TAnswer ClerkLogin(TRegisterModel& m, const std::string& data) {
   auto& s = m.State();
+  s.clerk = 0;
   if (data.size() != 4 || data[0] < '1' || data[0] > '0' + kClerkCount) return TAnswer::Error(kErrNoClerk);
   const int clerk = data[0] - '0';
   if (data.substr(1) != s.clerk_passwords[clerk - 1]) return TAnswer::Error(kErrBadPassword);

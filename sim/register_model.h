@@ -99,9 +99,15 @@ struct TJournalDownload {
 
 struct TRegisterState {
   TModelKind kind = TModelKind::kDefault;
-  std::string service_password;
-  std::string pmode_password;
-  std::array<std::string, kClerkCount> clerk_passwords;
+  // The register's own passwords and codes, as it leaves the factory.
+  // orvx-sim's options and the tests change them here, never through the
+  // tools' ORVX_ settings, so a client override can meet a register that
+  // keeps these.
+  std::string service_password = "47150926";  // up to 8 characters
+  std::string pmode_password = "6827";        // up to 4 characters
+  std::array<std::string, kClerkCount> clerk_passwords{"739", "739", "739", "739"};
+  std::string journal_open_code = "5803";  // journal module codes, up to 4 characters
+  std::string journal_close_code = "7419";
   std::string last_update = "01012026";  // ddmmyyyy
   bool service_mode = false;
   bool owner_mode = false;

@@ -3,7 +3,6 @@
 // date before the last document's day and a time more than an hour off.
 #include <cstdlib>
 
-#include "platform/settings.h"
 #include "sim/command_rules.h"
 #include "sim/register_clock.h"
 #include "sim/register_model.h"
@@ -89,7 +88,7 @@ TAnswer JournalZInfo(TRegisterModel& m, const std::string&) {
 
 TAnswer OpenJournal(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (d != Fit(settings::JournalOpenCode(), 4)) return TAnswer::Error(kErrBadPassword);
+  if (d != Fit(s.journal_open_code, 4)) return TAnswer::Error(kErrBadPassword);
   if (s.journal_open) return TAnswer::Error(kErrJournalStarted);
   s.journal_open = true;
   return TAnswer::Ok();
@@ -97,7 +96,7 @@ TAnswer OpenJournal(TRegisterModel& m, const std::string& d) {
 
 TAnswer CloseJournal(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (d != Fit(settings::JournalCloseCode(), 4)) return TAnswer::Error(kErrBadPassword);
+  if (d != Fit(s.journal_close_code, 4)) return TAnswer::Error(kErrBadPassword);
   if (!s.journal_open) return TAnswer::Error(kErrJournalNotStarted);
   s.journal_open = false;
   return TAnswer::Ok();

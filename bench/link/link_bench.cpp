@@ -4,26 +4,18 @@
 //  (b) an exchange's own time beyond the fixed 100 ms pause when the
 //      answer comes at once.
 // Runs against the simulated register on a pseudo-terminal; prints figures.
-#include <stdlib.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/host_paths.h"
 #include "sim/simulated_register.h"
 #include "tarvex/link/zelto.h"
 
 namespace {
 
 constexpr int kPort = 211;
-
-double ThreadCpuMs() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 }  // namespace
 
@@ -34,7 +26,7 @@ int main() {
     std::fprintf(stderr, "no pseudo-terminal: %s\n", reg.LastError().c_str());
     return 1;
   }
-  setenv("ORVX_COM211", reg.DevicePath().c_str(), 1);
+  SetComPortDevice(kPort, reg.DevicePath());
   TZelto link;
   link.SetPortNumber(kPort);
   link.Open();
@@ -45,12 +37,12 @@ int main() {
   late.delay_ms = 200;
   reg.SetDefaultShape(late);
   constexpr int kSlow = 10;
-  const double cpu0 = ThreadCpuMs();
+  const int64_t cpu0 = ThreadCpuUs();
   const int64_t wall0 = TickUs();
   for (int i = 0; i < kSlow; ++i) {
     if (link.ExecCommand(96, data, 5, 12500) != 0) return 1;
   }
-  const double cpu = ThreadCpuMs() - cpu0;
+  const double cpu = (ThreadCpuUs() - cpu0) / 1e3;
   const double wall = (TickUs() - wall0) / 1e3;
 
   // (b) answers at once

@@ -208,10 +208,11 @@ bool TECCControl::CheckBlocks(const path& source, const path& target) {
     }
   }
   TProgressEnd end;
+  // A malformed salt fails the call (the export catches it) before the target is touched.
+  const std::string salt = orvx::settings::JournalBlockSalt().Required();
   TSourceFile in;
   TTargetFile out;
   if (!in.Open(source) || !out.Create(target)) return false;
-  const std::string salt = orvx::settings::JournalBlockSalt();
   std::vector<uint8_t> block(kBlockSize);
   bool ok = true;
   for (int32_t n = 1;; ++n) {

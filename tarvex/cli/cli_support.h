@@ -4,7 +4,8 @@
 //   message: <text of the code>            (only when the code is not 0)
 //   data: <HH HH ...>                      (only when answer data was stored)
 //   end: yes                               (only for an end-of-data answer)
-// Exit status 0 for result 0, 1 for any other result, 2 for a usage error.
+// Exit status 0 for result 0, 1 for any other result, 2 for a usage error
+// (the command line, or a malformed ORVX_ setting).
 #pragma once
 
 #include <cstdint>

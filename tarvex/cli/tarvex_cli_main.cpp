@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings.h"
 #include "tarvex/cli/subcommands.h"
 
 namespace {
@@ -27,7 +28,8 @@ void Help(const std::vector<TSubcommand>& table) {
       "\n"
       "Output lines: 'result: CODE', then 'message: TEXT' when CODE is not 0, 'data: HH HH ...'\n"
       "when the register sent data, 'end: yes' for an end-of-data answer. Exit status 0 when\n"
-      "the result is 0, 1 for any other result, 2 for a usage error.\n"
+      "the result is 0, 1 for any other result, 2 for a usage error or a malformed ORVX_\n"
+      "setting (a password or code that does not have its documented shape).\n"
       "\n"
       "Subcommands:\n");
   for (const auto& s : table) {
@@ -67,6 +69,10 @@ int main(int argc, char** argv) {
     throw EUsage("unknown subcommand '" + name + "'");
   } catch (const EUsage& e) {
     std::fprintf(stderr, "tarvex-cli: %s\nTry 'tarvex-cli --help'.\n", e.what());
+    return kExitUsage;
+  } catch (const orvx::settings::ESettingError& e) {
+    // Read when a command first needs it; nothing was sent.
+    std::fprintf(stderr, "tarvex-cli: %s\n", e.what());
     return kExitUsage;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tarvex-cli: %s\n", e.what());

@@ -19,4 +19,9 @@ int32_t SendTextCommand(int32_t cmd, std::u16string_view text, uint32_t timeout_
 
 std::u16string InputText(const char* text) { return text != nullptr ? AnsiToUnicode(text) : std::u16string(); }
 
+std::u16string InputTextOr(const char* text, settings::TTextSetting (*setting)()) {
+  std::u16string input = InputText(text);
+  return input.empty() ? AnsiToUnicode(setting().Required()) : input;
+}
+
 }  // namespace orvx

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/settings.h"
 #include "tarvex/link/link.h"
 
 namespace orvx {
@@ -24,12 +25,16 @@ inline constexpr int32_t kResultPortClosed = -4;
 
 // Runs `body` as a command function: -4 when the link's port is closed
 // (nothing sent), otherwise body's result; a standard exception it raises
-// becomes -1 with its message kept in LastErrorText.
+// becomes -1 with its message kept in LastErrorText. A malformed setting is
+// the program's configuration, not the command's failure: it passes through
+// to the program, which names the variable.
 template <typename Body>
 int32_t RunCommandFunction(Body&& body) {
   if (!Link.IsOpen()) return kResultPortClosed;
   try {
     return body();
+  } catch (const settings::ESettingError&) {
+    throw;
   } catch (const std::exception& e) {
     LastErrorText = e.what();
     return kResultException;
@@ -47,5 +52,8 @@ int32_t SendBytesCommand(int32_t cmd, const uint8_t* data, int32_t count, uint32
 
 // An 8-bit input text as UTF-16; a null pointer is an empty text.
 std::u16string InputText(const char* text);
+// The input text, or the configured `setting` when it is empty (read only
+// then; settings::ESettingError when it is malformed).
+std::u16string InputTextOr(const char* text, settings::TTextSetting (*setting)());
 
 }  // namespace orvx

@@ -19,16 +19,11 @@ constexpr size_t kClerkPasswordWidth = 3;
 constexpr int32_t kFirstClerk = 1;
 constexpr int32_t kLastClerk = 4;
 
-std::u16string OrDefault(const char* password, const std::string& fallback) {
-  std::u16string text = InputText(password);
-  return text.empty() ? AnsiToUnicode(fallback) : text;
-}
-
 }  // namespace
 
 int32_t ServiceLogin(const char* password) {
   return RunCommandFunction([&] {
-    const std::u16string pw = OrDefault(password, settings::ServicePassword());
+    const std::u16string pw = InputTextOr(password, settings::ServicePassword);
     return SendTextCommand(kCmdServiceLogin, PadText(pw, kServicePasswordWidth, u' '), kTimeoutDefault,
                            nullptr);
   });
@@ -36,7 +31,7 @@ int32_t ServiceLogin(const char* password) {
 
 int32_t OwnerLogin(const char* password) {
   return RunCommandFunction([&] {
-    std::u16string pw = OrDefault(password, settings::PModePassword());
+    std::u16string pw = InputTextOr(password, settings::PModePassword);
     if (pw.size() > kOwnerPasswordWidth) pw.erase(0, pw.size() - kOwnerPasswordWidth);
     pw.insert(0, kOwnerPasswordWidth - pw.size(), u'0');
     return SendTextCommand(kCmdOwnerLogin, pw, kTimeoutDefault, nullptr);
@@ -47,7 +42,7 @@ int32_t ClerkLogin(int32_t clerk, const char* password) {
   return RunCommandFunction([&] {
     if (clerk < kFirstClerk || clerk > kLastClerk) return kResultBadInput;
     const std::u16string pw = InputText(password);
-    const std::u16string padded = pw.empty() ? AnsiToUnicode(settings::ClerkPassword())
+    const std::u16string padded = pw.empty() ? AnsiToUnicode(settings::ClerkPassword().Required())
                                              : PadText(pw, kClerkPasswordWidth, u'0');
     return SendTextCommand(kCmdClerkLogin, AnsiToUnicode(std::to_string(clerk)) + padded, kTimeoutQuick,
                            nullptr);

@@ -1,10 +1,15 @@
 // Logins, the last-update query and the error clear: the commands every
 // session with the register starts or ends with. Each returns a result code:
 // 0, the register's error number, -1 exception, -2 bad input, -4 port
-// closed, or the link's -5..-10.
+// closed, or the link's -5..-10. A login that falls back on a malformed
+// configured password throws settings::ESettingError and sends nothing.
 #pragma once
 
 #include <cstdint>
+
+// DefaultServicePassword and DefaultPModePassword, which the windows pass to
+// these logins, are program-wide state.
+#include "tarvex/data/program_state.h"
 
 namespace orvx {
 

@@ -22,10 +22,9 @@ int32_t Report(int32_t cmd) {
   return RunCommandFunction([&] { return SendTextCommand(cmd, u"", kTimeoutDefault, nullptr); });
 }
 
-int32_t JournalModule(int32_t cmd, const char* code, const std::string& fallback) {
+int32_t JournalModule(int32_t cmd, const char* code, settings::TTextSetting (*configured)()) {
   return RunCommandFunction([&] {
-    std::u16string c = InputText(code);
-    if (c.empty()) c = AnsiToUnicode(fallback);
+    const std::u16string c = InputTextOr(code, configured);
     return SendTextCommand(cmd, PadText(c, kJournalCodeWidth, u' '), kTimeoutDefault, nullptr);
   });
 }
@@ -40,11 +39,11 @@ int32_t PrintJournalModuleInfo() { return Report(kCmdJournalModuleInfo); }
 int32_t PrintJournalZInfo() { return Report(kCmdJournalZInfo); }
 
 int32_t OpenJournalModule(const char* code) {
-  return JournalModule(kCmdOpenJournal, code, settings::JournalOpenCode());
+  return JournalModule(kCmdOpenJournal, code, settings::JournalOpenCode);
 }
 
 int32_t CloseJournalModule(const char* code) {
-  return JournalModule(kCmdCloseJournal, code, settings::JournalCloseCode());
+  return JournalModule(kCmdCloseJournal, code, settings::JournalCloseCode);
 }
 
 }  // namespace orvx

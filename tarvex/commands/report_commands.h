@@ -3,7 +3,8 @@
 // success.
 //
 // Each returns 0, the register's error number, -1 exception, -4 port closed,
-// or the link's -5..-10.
+// or the link's -5..-10. Falling back on a malformed configured journal code
+// throws settings::ESettingError and sends nothing.
 #pragma once
 
 #include <cstdint>

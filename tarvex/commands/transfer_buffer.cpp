@@ -3,13 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/settings.h"
-
 namespace orvx {
 
 uint8_t TransferBuffer[kTransferBufferSize];
-std::string DefaultServicePassword = settings::ServicePassword();
-std::u16string DefaultPModePassword = AnsiToUtf16(settings::PModePassword());
 
 std::string UnicodeToAnsi(std::u16string_view text) { return Utf16ToAnsi(text); }
 std::u16string AnsiToUnicode(std::string_view text) { return AnsiToUtf16(text); }

@@ -19,11 +19,6 @@ inline constexpr size_t kTransferBufferSize = 1024;
 // answer data (at most 1016 bytes) is always followed by a NUL.
 extern uint8_t TransferBuffer[kTransferBufferSize];
 
-// Service-mode password the windows send (8-bit text), from the settings.
-extern std::string DefaultServicePassword;
-// Programming-mode password; the P-mode action replaces it for the session.
-extern std::u16string DefaultPModePassword;
-
 std::string UnicodeToAnsi(std::u16string_view text);
 std::u16string AnsiToUnicode(std::string_view text);
 

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QUrl>
 
+#include "platform/host_paths.h"
 #include "tarvex/common/input_dialogs.h"
 #include "tarvex/data/text_helpers.h"
 #include "tarvex/common/ui_helpers.h"
@@ -20,9 +21,8 @@ TDialogs*& CurrentDialogs() {
 }
 
 QString InitialSaveDirectory() {
-#ifdef _WIN32
-  if (QDir(QStringLiteral("c:\\")).exists()) return QStringLiteral("c:\\");
-#endif
+  const std::filesystem::path root = SystemDriveRoot();
+  if (!root.empty()) return QString::fromStdU16String(root.u16string());
   return SpecialFolderPath(QStandardPaths::DocumentsLocation);
 }
 

@@ -17,7 +17,8 @@ int DayNumber(std::chrono::year_month_day date);
 
 // The firmware-update access code of `date`: day × factor + month, exclusive-or
 // the day number, in decimal. The factor comes from the settings module.
-// Throws std::invalid_argument for an invalid date or a malformed factor.
+// Throws std::invalid_argument for an invalid date, settings::ESettingError
+// for a malformed factor.
 std::string MakeDayCode(std::chrono::year_month_day date);
 
 }  // namespace orvx

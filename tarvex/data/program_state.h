@@ -26,8 +26,20 @@ struct TProgramState {
 
 extern TProgramState Program;
 
+// Service-mode password the windows send (8-bit text).
+extern std::string DefaultServicePassword;
+// Programming-mode password; the P-mode action replaces it for the session.
+extern std::u16string DefaultPModePassword;
+// Both are empty until LoadDefaultPasswords; an empty password makes the
+// logins send the configured one.
+
 // Reads the program's arguments at start-up (the FW switch) and resets the
 // model.
 void ReadCommandLine(const std::vector<std::string>& args);
+
+// Sets DefaultServicePassword and DefaultPModePassword from the settings, as
+// the program does at start-up. Throws settings::ESettingError naming the
+// variable of a malformed override, leaving both unchanged.
+void LoadDefaultPasswords();
 
 }  // namespace orvx

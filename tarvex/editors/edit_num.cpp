@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
@@ -155,6 +156,30 @@ bool TEditNum::IsNumberKey(QChar key) const {
          key == DecimalSeparator();
 }
 
+bool TEditNum::IsPrintable(QChar key) { return key.unicode() >= 32 && key.unicode() != 127; }
+
+bool TEditNum::KeepsTextValid(QChar key) const {
+  if (!IsNumberKey(key)) return false;
+  if (isReadOnly()) return true;
+  QString candidate = text();
+  int at = cursorPosition();
+  if (hasSelectedText()) {
+    at = selectionStart();
+    candidate.remove(at, selectedText().size());
+  }
+  candidate.insert(at, key);
+  return TextJeOk(candidate);
+}
+
+QChar TEditNum::FilterTypedKey(QChar key) {
+  if (IsPrintable(key) && !KeepsTextValid(key)) {
+    key = QChar();
+    MessageBeep();
+  }
+  if (OnKeyPress) OnKeyPress(key);
+  return key;
+}
+
 void TEditNum::keyPressEvent(QKeyEvent* event) {
   // Key down: remember the last valid text for the key-up guard.
   if (TextJeOk(text())) {
@@ -184,23 +209,7 @@ void TEditNum::keyPressEvent(QKeyEvent* event) {
   }
   if (typed.size() == 1) {
     const QChar original = typed.front();
-    QChar key = original;
-    if (key.unicode() >= 32 && key.unicode() != 127) {
-      if (!IsNumberKey(key)) {
-        key = QChar();
-      } else if (!isReadOnly()) {
-        QString candidate = text();
-        int at = cursorPosition();
-        if (hasSelectedText()) {
-          at = selectionStart();
-          candidate.remove(at, selectedText().size());
-        }
-        candidate.insert(at, key);
-        if (!TextJeOk(candidate)) key = QChar();
-      }
-      if (key.isNull()) MessageBeep();
-    }
-    if (OnKeyPress) OnKeyPress(key);
+    const QChar key = FilterTypedKey(original);
     if (key.isNull()) {
       event->accept();
     } else if (key == original && typed == event->text()) {
@@ -213,6 +222,30 @@ void TEditNum::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
   }
   ParseValue();
+}
+
+void TEditNum::inputMethodEvent(QInputMethodEvent* event) {
+  const QString commit = event->commitString();
+  if (commit.isEmpty() || isReadOnly()) {
+    QLineEdit::inputMethodEvent(event);
+    return;
+  }
+  // A committed text is typed text: each character passes the key filter.
+  // What it replaces (around the caret) is selected, as a typed key
+  // replaces the selection.
+  if (event->replacementLength() > 0) {
+    setSelection(cursorPosition() + event->replacementStart(), event->replacementLength());
+  }
+  for (const QChar c : commit) {
+    const QChar key = FilterTypedKey(c);
+    if (IsPrintable(key)) insert(QString(key));
+  }
+  // The text still being composed stays the edit's business.
+  QInputMethodEvent composing(event->preeditString(), event->attributes());
+  QLineEdit::inputMethodEvent(&composing);
+  F_OldText = text();
+  FOldCursor = cursorPosition();
+  event->accept();
 }
 
 void TEditNum::keyReleaseEvent(QKeyEvent* event) {

@@ -57,9 +57,9 @@ class TEditNum : public QLineEdit {
   // `value` as the field writes it in `format` with MaxDecim decimals.
   QString FormatValue(double value, TFormatChar format) const;
 
-  // The owner's key-press handler: sees every typed character after the
-  // field's own filter (a refused one as a null QChar) and may change or drop
-  // it (set it to null).
+  // The owner's key-press handler: sees every typed character (keys and an
+  // input method's committed text) after the field's own filter (a refused
+  // one as a null QChar) and may change or drop it (set it to null).
   std::function<void(QChar& key)> OnKeyPress;
 
  public slots:
@@ -74,6 +74,7 @@ class TEditNum : public QLineEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -84,6 +85,12 @@ class TEditNum : public QLineEdit {
   int IntegerDigits() const;
   QChar DecimalSeparator() const;
   bool IsNumberKey(QChar key) const;
+  static bool IsPrintable(QChar key);
+  // True when `key` typed at the caret (over the selection) leaves a valid text.
+  bool KeepsTextValid(QChar key) const;
+  // A typed character after the field's filter (a refused one, with a beep,
+  // as a null QChar) and the owner's key-press handler.
+  QChar FilterTypedKey(QChar key);
   void ParseValue();
   void SetTextQuietly(const QString& text);
   void TextChangedHandler();

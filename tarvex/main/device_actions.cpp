@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/codepage.h"
-#include "platform/settings.h"
 #include "tarvex/commands/clock_commands.h"
 #include "tarvex/commands/device_errors.h"
 #include "tarvex/commands/login_commands.h"
@@ -72,12 +71,13 @@ void TMainForm::actZDailyReportExecute() { RunOneCommand(PrintZReport); }
 void TMainForm::EJmoduleinfoExecute() { RunOneCommand(PrintJournalModuleInfo); }
 void TMainForm::EJz_infoExecute() { RunOneCommand(PrintJournalZInfo); }
 
+// Without a code of their own the commands send the configured ones.
 void TMainForm::EJopenExecute() {
-  RunOneCommand([] { return OpenJournalModule(settings::JournalOpenCode().c_str()); });
+  RunOneCommand([] { return OpenJournalModule(nullptr); });
 }
 
 void TMainForm::EJcloseExecute() {
-  RunOneCommand([] { return CloseJournalModule(settings::JournalCloseCode().c_str()); });
+  RunOneCommand([] { return CloseJournalModule(nullptr); });
 }
 
 void TMainForm::actStatusExecute() {

@@ -159,7 +159,7 @@ Bytes HeaderSignedJournal(int width, const Bytes& header20, const std::vector<By
 }
 
 Bytes BlockSigned(const Bytes& content) {
-  const Bytes salt = ToBytes(orvx::settings::JournalBlockSalt());
+  const Bytes salt = ToBytes(orvx::settings::JournalBlockSalt().Required());
   Bytes out;
   for (size_t at = 0; at < content.size(); at += 4096) {
     const Bytes block(content.begin() + static_cast<std::ptrdiff_t>(at),

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/host_paths.h"
 #include "sim/simulated_register.h"
 #include "tarvex/commands/device_errors.h"
 #include "tarvex/link/link.h"
@@ -30,7 +30,7 @@ class TRegisterFixture : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(reg_.Start()) << reg_.LastError();
-    setenv(("ORVX_COM" + std::to_string(kPort)).c_str(), reg_.DevicePath().c_str(), 1);
+    SetComPortDevice(kPort, reg_.DevicePath());
     previous_reporter_ = SetDeviceErrorReporter(
         [this](int32_t code, const std::u16string& text) { shown_errors_.push_back({code, text}); });
     if (open_link_) {

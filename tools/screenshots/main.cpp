@@ -16,7 +16,8 @@
 
 #include "shots.h"
 #include "tarvex/common/program_resources.h"
-#include "tarvex/common/ui_helpers.h"
+#include "tarvex/main/program_start.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace {
 
@@ -64,7 +65,16 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Tarvex"));
   QApplication::setWindowIcon(orvx::ProgramIcon());
   QLocale::setDefault(QLocale(QLocale::Slovak, QLocale::Slovakia));
-  orvx::InstallSlovakQtTranslations();
+  {
+    // The program's own start-up: its Qt texts and the passwords the status
+    // bar shows. An error box it would show goes to stderr.
+    orvx::TScriptedDialogs dialogs;
+    orvx::TDialogsOverride use(dialogs);
+    if (!orvx::StartProgram({})) {
+      std::fprintf(stderr, "%s\n", qPrintable(dialogs.Describe().join(QStringLiteral("\n"))));
+      return 2;
+    }
+  }
 
   QString out = QStringLiteral("screenshots");
   QString only;

@@ -1,14 +1,13 @@
 // Pictures of the main window, connected to the simulated register of each
 // model (the status panel's two colours), and of the status report as the
 // status display shows it.
-#include <stdlib.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <map>
 #include <memory>
 
+#include "platform/host_paths.h"
 #include "shots.h"
 #include "sim/simulated_register.h"
 #include "tarvex/commands/status_commands.h"
@@ -30,7 +29,7 @@ sim::TSimulatedRegister& Register(sim::TModelKind kind) {
     reg = std::make_unique<sim::TSimulatedRegister>(kind);
     reg->Start();
   }
-  setenv("ORVX_COM1", reg->DevicePath().c_str(), 1);
+  SetComPortDevice(1, reg->DevicePath());
   return *reg;
 }
 

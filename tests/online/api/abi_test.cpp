@@ -143,6 +143,21 @@ TEST_F(Abi, JournalChecksGiveTheirTexts) {
   EXPECT_FALSE(std::filesystem::exists(dir / "t5"));
 }
 
+TEST_F(Abi, MalformedBlockSaltFailsTheCheckBeforeTheTargetIsTouched) {
+  auto first = Get<FileFn>("__CheckSignatureFirst");
+  Bytes content(4096, 0x5A);
+  std::fill(content.begin(), content.begin() + 4, 0xFF);
+  fixtures::WriteFile(dir / "blocks", fixtures::BlockSigned(content));
+  fixtures::WriteFile(dir / "target", fixtures::ToBytes("an older result"));
+  const std::string source = (dir / "blocks").string(), target = (dir / "target").string();
+  setenv("ORVX_JOURNAL_BLOCK_SALT", "too short", 1);
+  EXPECT_EQ(first(source.c_str(), target.c_str()), 0);
+  unsetenv("ORVX_JOURNAL_BLOCK_SALT");
+  EXPECT_EQ(fixtures::ReadFile(dir / "target"), fixtures::ToBytes("an older result"));
+  ASSERT_EQ(first(source.c_str(), target.c_str()), 1);
+  EXPECT_EQ(fixtures::ReadFile(dir / "target"), content);
+}
+
 TEST_F(Abi, FiscalMemoryListingsUseTheLabelFileAndTheHostLocale) {
   auto convert = Get<FileFn>("__ConverFmData");
   auto extract = Get<FileFn>("__ExtractFmDataToText");

@@ -1,6 +1,7 @@
 // tarvex-cli as scripts see it: its output lines and exit status against the
 // simulated register.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -67,6 +68,36 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
   for (const char* sub : {"exec", "login", "lastupdate", "clear-error"}) {
     EXPECT_NE(help.out.find(std::string("  ") + sub), std::string::npos) << sub;
   }
+}
+
+TEST_F(CliTest, MalformedSettingExitsWithTwoNamingItAndSendsNothing) {
+  struct Case {
+    const char* variable;
+    const char* bad;
+    const char* args;
+  };
+  const Case cases[] = {
+      {"ORVX_SERVICE_PASSWORD", "1234", "login service"},
+      {"ORVX_SERVICE_PASSWORD", "1234567a", "header 1 x"},
+      {"ORVX_PMODE_PASSWORD", "12345", "login owner"},
+      {"ORVX_PMODE_PASSWORD", "12345", "density 5"},
+      {"ORVX_CLERK_PASSWORD", "12", "login clerk 1"},
+      {"ORVX_JOURNAL_OPEN_CODE", "58", "journal-module open"},
+      {"ORVX_JOURNAL_CLOSE_CODE", "74x9", "journal-module close"},
+  };
+  for (const auto& c : cases) {
+    setenv(c.variable, c.bad, 1);
+    const TCliRun r = Cli(c.args, TCliStderr::kMerge);
+    unsetenv(c.variable);
+    EXPECT_EQ(r.status, 2) << c.args;
+    EXPECT_EQ(r.out.rfind(std::string("tarvex-cli: ") + c.variable + " must be ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find("result:"), std::string::npos) << r.out;
+  }
+  EXPECT_TRUE(reg_.Requests().empty());
+  // A setting is read when a command needs it: the others go on working.
+  setenv("ORVX_CLERK_PASSWORD", "12", 1);
+  EXPECT_EQ(Cli("login service").out, "result: 0\n");
+  unsetenv("ORVX_CLERK_PASSWORD");
 }
 
 TEST_F(CliTest, MissingPortIsReportedAsResultMinusOne) {

@@ -139,7 +139,10 @@ TEST_F(Parameters, RegisterRefusals) {
   EXPECT_EQ(SetPrinterDensity("55"), 139);
   Model([](sim::TRegisterModel& m) { m.State().z_report_due = true; });
   EXPECT_EQ(SetTaxRates("0000000000000000"), 30);
+  EXPECT_EQ(SetPrinterDensity("7"), 30);
+  EXPECT_EQ(State().print_density, '5');
   ASSERT_EQ(PrintZReport(), 0);
+  EXPECT_EQ(SetPrinterDensity("7"), 0);
   EXPECT_EQ(SetHeaderLine(1, "Nova hlavicka"), 0);
   ClearTransferBuffer();
   ASSERT_EQ(ReadHeader(TransferBuffer), 0);

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/settings.h"
 #include "tarvex/data/dates.h"
 #include "tarvex/data/rounding.h"
 #include "tarvex/data/text_file.h"
@@ -107,17 +108,8 @@ TEST_F(DayCodeTest, CodeKeepsToFiveDigitsForDecades) {
 
 TEST_F(DayCodeTest, MalformedFactorAndInvalidDateAreRefused) {
   EXPECT_THROW(MakeDayCode(2012y / 2 / 31), std::invalid_argument);
-  for (const char* bad : {"abc", "0", "2114", "12x", "-5"}) {
-    setenv("ORVX_DAY_CODE_FACTOR", bad, 1);
-    try {
-      MakeDayCode(2011y / 12 / 1);
-      ADD_FAILURE() << "accepted " << bad;
-    } catch (const std::invalid_argument& error) {
-      // The message names the setting, never its value.
-      EXPECT_NE(std::string(error.what()).find("ORVX_DAY_CODE_FACTOR"), std::string::npos);
-      EXPECT_EQ(std::string(error.what()).find(std::string("=") + bad), std::string::npos);
-    }
-  }
+  setenv("ORVX_DAY_CODE_FACTOR", "2114", 1);  // the shapes are the settings' own test
+  EXPECT_THROW(MakeDayCode(2011y / 12 / 1), settings::ESettingError);
 }
 
 TEST(SplitLines, LineBreaksOfEveryKind) {

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
@@ -155,6 +156,56 @@ TEST_F(EditNumTest, OwnerKeyHandlerSeesRefusedKeysAndMayDropOthers) {
   Type("\x01" "1x5");
   EXPECT_EQ(seen, QStringLiteral("1#5"));
   EXPECT_EQ(edit->text(), QStringLiteral("1"));
+}
+
+TEST_F(EditNumTest, InputMethodCommitsAreFilteredLikeKeys) {
+  struct Case {
+    const char* name;
+    const char* start;
+    int replaceFrom, replaceLength;  // relative to the caret at the end
+    const char* commit;
+    const char* text;
+    int beeps;
+  };
+  const Case cases[] = {
+      {"digits and separator pass", "", 0, 0, "12,5", "12,5", 0},
+      {"refused characters dropped, each with a beep", "", 0, 0, "1a2,3456", "12,34", 3},
+      {"full-width and other scripts' digits refused", "", 0, 0, "\uFF11\u0661" "7", "7", 2},
+      {"second separator refused", "1,5", 0, 0, ",", "1,5", 1},
+      {"replaced text is judged without it", "99,99", -2, 2, "12", "99,12", 0},
+      {"third integer digit refused", "12", 0, 0, "3", "12", 1},
+  };
+  edit->SetMaxLength(5);
+  edit->SetMaxDecim(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Enter();
+    edit->setText(QString::fromUtf8(c.start));
+    edit->end(false);
+    beeps.Count = 0;
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(c.commit), c.replaceFrom, c.replaceLength);
+    QCoreApplication::sendEvent(edit, &commit);
+    EXPECT_EQ(edit->text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(beeps.Count, c.beeps);
+    Leave();
+  }
+}
+
+TEST_F(EditNumTest, InputMethodCommitReachesTheOwnersKeyHandlerAndTheValue) {
+  QString seen;
+  edit->OnKeyPress = [&](QChar& key) { seen += key.isNull() ? QChar(u'#') : key; };
+  Enter();
+  edit->clear();
+  QInputMethodEvent composing(QStringLiteral("4"), {});
+  QCoreApplication::sendEvent(edit, &composing);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("4x"));
+  QCoreApplication::sendEvent(edit, &commit);
+  EXPECT_EQ(seen, QStringLiteral("4#"));
+  EXPECT_EQ(edit->text(), QStringLiteral("4"));
+  EXPECT_DOUBLE_EQ(edit->Value(), 4);
+  EXPECT_TRUE(edit->ValueOk());
 }
 
 TEST_F(EditNumTest, LoneMinusShowsZeroAfterLeavingAndStaysNotOk) {

@@ -3,8 +3,13 @@
 #include "tarvex/commands/login_commands.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
 
 #include "platform/clock.h"
+#include "platform/settings.h"
+#include "tarvex/commands/report_commands.h"
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/link/link.h"
 #include "tests/support/register_fixture.h"
@@ -51,9 +56,70 @@ TEST_F(LoginCommandsTest, RegisterAcceptsTheRightPasswordsAndRefusesOthers) {
   EXPECT_EQ(OwnerLogin("6827"), 0);
   EXPECT_EQ(OwnerLogin("1111"), 18);
   EXPECT_EQ(ClerkLogin(4, nullptr), 0);
-  EXPECT_EQ(reg_.WithModel([](sim::TRegisterModel& m) { return m.State().clerk; }), 4);
+  const auto clerk = [this] {
+    return reg_.WithModel([](sim::TRegisterModel& m) { return m.State().clerk; });
+  };
+  EXPECT_EQ(clerk(), 4);
+  EXPECT_EQ(ClerkLogin(3, "000"), 18);
+  EXPECT_EQ(clerk(), 0) << "a failed clerk login logs the previous clerk out";
   EXPECT_EQ(ClearDeviceError(), 0);
   EXPECT_EQ(reg_.WithModel([](sim::TRegisterModel& m) { return m.State().last_error; }), 0);
+}
+
+// A command that falls back on a configured password or code.
+struct TFallbackCase {
+  const char* variable;
+  const char* bad;
+  int32_t (*send)();
+};
+
+const TFallbackCase kFallbacks[] = {
+    {"ORVX_SERVICE_PASSWORD", "1234", [] { return ServiceLogin(""); }},
+    {"ORVX_PMODE_PASSWORD", "12345", [] { return OwnerLogin(nullptr); }},
+    {"ORVX_CLERK_PASSWORD", "12", [] { return ClerkLogin(1, ""); }},
+    {"ORVX_JOURNAL_OPEN_CODE", "58", [] { return OpenJournalModule(""); }},
+    {"ORVX_JOURNAL_CLOSE_CODE", "74x9", [] { return CloseJournalModule(nullptr); }},
+};
+
+class ConfiguredPasswordsTest : public LoginCommandsTest {
+ protected:
+  void TearDown() override {
+    for (const auto& c : kFallbacks) unsetenv(c.variable);
+    LoginCommandsTest::TearDown();
+  }
+};
+
+TEST_F(ConfiguredPasswordsTest, MalformedOneStopsTheCommandBeforeSending) {
+  for (const auto& c : kFallbacks) {
+    setenv(c.variable, c.bad, 1);
+    try {
+      c.send();
+      ADD_FAILURE() << c.variable << "=" << c.bad << " was sent";
+    } catch (const settings::ESettingError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.variable), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(reg_.Requests().empty()) << c.variable;
+    unsetenv(c.variable);
+  }
+}
+
+TEST_F(ConfiguredPasswordsTest, ReadOnlyWhenTheCommandFallsBackOnIt) {
+  for (const auto& c : kFallbacks) setenv(c.variable, c.bad, 1);
+  EXPECT_EQ(ServiceLogin("47150926"), 0);
+  EXPECT_EQ(OwnerLogin("6827"), 0);
+  EXPECT_EQ(ClerkLogin(1, "739"), 0);
+  EXPECT_EQ(CloseJournalModule("7419"), 0);
+}
+
+TEST_F(ConfiguredPasswordsTest, OverrideMeetsARegisterThatKeepsItsOwn) {
+  setenv("ORVX_CLERK_PASSWORD", "123", 1);
+  setenv("ORVX_SERVICE_PASSWORD", "12345678", 1);
+  EXPECT_EQ(ClerkLogin(2, ""), 18);
+  EXPECT_EQ(LastRequest(), std::make_pair(70, std::string("2123")));
+  EXPECT_EQ(ServiceLogin(nullptr), 29);
+  EXPECT_EQ(LastRequest(), std::make_pair(1, std::string("12345678")));
+  reg_.WithModel([](sim::TRegisterModel& m) { m.State().clerk_passwords[1] = "123"; });
+  EXPECT_EQ(ClerkLogin(2, ""), 0);
 }
 
 TEST_F(LoginCommandsTest, InvalidClerkIsRefusedBeforeSending) {

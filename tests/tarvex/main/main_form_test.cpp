@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QTest>
 
-#include "platform/settings.h"
 #include "sim/simulated_register.h"
 #include "tarvex/commands/device_errors.h"
 #include "tarvex/commands/transfer_buffer.h"
@@ -38,7 +37,7 @@ class MainFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Program = TProgramState{};
-    DefaultPModePassword = AnsiToUnicode(settings::PModePassword());
+    LoadDefaultPasswords();
     previous_reporter = SetDeviceErrorReporter(
         [](int32_t, const std::u16string& text) { Dialogs().ShowError(QString::fromStdU16String(text)); });
   }
@@ -314,6 +313,38 @@ TEST_F(MainFormTest, ClerkLogin) {
   form.actClerkLogin->trigger();
   EXPECT_EQ(dialogs.Describe().last(), "Chyba | Chyba: -2\r\nNesprávne vstupné parametre knižnice. | OK");
   EXPECT_EQ(SentCommands(), (std::vector<int>{29}));  // no clerk command, only the error clear
+}
+
+TEST_F(MainFormTest, MalformedSettingIsAnErrorBoxAndNothingIsSent) {
+  struct Case {
+    const char* variable;
+    const char* bad;
+    QAction* TMainForm::*action;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"ORVX_CLERK_PASSWORD", "12", &TMainForm::actClerkLogin,
+       "Chyba | ORVX_CLERK_PASSWORD must be 3 digits | OK"},
+      {"ORVX_JOURNAL_OPEN_CODE", "58", &TMainForm::EJopen,
+       "Chyba | ORVX_JOURNAL_OPEN_CODE must be 4 digits | OK"},
+      {"ORVX_JOURNAL_CLOSE_CODE", "74x9", &TMainForm::EJclose,
+       "Chyba | ORVX_JOURNAL_CLOSE_CODE must be 4 digits | OK"},
+  };
+  StartRegister();
+  Connect();
+  for (const auto& c : cases) {
+    dialogs.Clear();
+    if (c.action == &TMainForm::actClerkLogin) {  // clerk 1, the password left empty
+      dialogs.Queue(TDialogAnswer::InputNumber(10000));
+      dialogs.Queue(TDialogAnswer::Input(""));
+    }
+    setenv(c.variable, c.bad, 1);
+    (form.*c.action)->trigger();
+    unsetenv(c.variable);
+    EXPECT_EQ(dialogs.Describe().last(), c.box);
+    EXPECT_TRUE(sim->Requests().empty()) << c.variable;
+    EXPECT_FALSE(Link.IsOpen());
+  }
 }
 
 TEST_F(MainFormTest, CtrlPSetsThePModePasswordAsTyped) {

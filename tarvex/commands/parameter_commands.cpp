@@ -35,14 +35,15 @@ bool CharIn(const std::u16string& text, size_t pos, char16_t lo, char16_t hi) {
 }
 
 // One in/out exchange: sends `data`; on success in the reading mode the
-// answer replaces the caller's text.
+// answer replaces the caller's text. The text's room is the answer's
+// largest size, so a NUL follows only an answer shorter than that.
 int32_t InOut(int32_t cmd, char* text, const std::u16string& data, bool reading) {
   uint8_t answer[kTransferBufferSize] = {};
   const int32_t result = SendTextCommand(cmd, data, kTimeoutDefault, answer);
   if (result == 0 && reading) {
     const auto n = static_cast<size_t>(Link.RecvCount());
     std::memcpy(text, answer, n);
-    text[n] = '\0';
+    if (n < link::kMaxAnswerData) text[n] = '\0';
   }
   return result;
 }

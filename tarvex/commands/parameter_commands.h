@@ -6,8 +6,10 @@
 //
 // Every function returns 0, the register's error number, -1 exception,
 // -2 input refused before sending, -4 port closed, or the link's -5..-10.
-// In/out texts need room for 1017 bytes (pass TransferBuffer): the answer
-// is copied over them followed by a NUL, and only when the result is 0.
+// In/out texts need room for the largest answer, link::kMaxAnswerData (1016)
+// bytes. Only when the result is 0 the answer is copied over them, followed
+// by a NUL when it is shorter than that; TransferBuffer, cleared, always
+// leaves a terminated text.
 #pragma once
 
 #include <cstdint>

@@ -146,6 +146,41 @@ TEST_F(Parameters, RegisterRefusals) {
   EXPECT_EQ(BufferText().substr(0, 32), sim::Fit("Nova hlavicka", 32));
 }
 
+// The longest answer fills the documented 1016 bytes exactly; the NUL
+// follows only a shorter one.
+TEST_F(Parameters, ReadsStayInsideTheAnswerBuffer) {
+  struct TCase {
+    const char* what;
+    int cmd;
+    std::string request;
+    int32_t (*transfer)(char*);
+  };
+  const TCase cases[] = {
+      {"flags", 10, "0", TransferSystemFlags},
+      {"limits", 57, "0", TransferLimits},
+      {"currency", 58, "11" + std::string(21, '0'), TransferCurrency},
+      {"clerks", 50, "01" + std::string(13, '0'), TransferClerk},
+      {"department taxes", 55, "0", TransferDepartmentTax},
+  };
+  ASSERT_EQ(OwnerLogin(""), 0);
+  for (const auto& c : cases) {
+    for (const size_t length : {link::kMaxAnswerData, link::kMaxAnswerData - 1}) {
+      const std::string answer(length, 'a');
+      Model([&](sim::TRegisterModel& m) {
+        m.Handle(c.cmd, [answer](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Ok(answer); });
+      });
+      std::vector<char> buf(link::kMaxAnswerData + 8, 'g');
+      std::memcpy(buf.data(), c.request.c_str(), c.request.size() + 1);
+      ASSERT_EQ(c.transfer(buf.data()), 0) << c.what;
+      EXPECT_EQ(std::string(buf.data(), length), answer) << c.what;
+      EXPECT_EQ(std::string(buf.data() + link::kMaxAnswerData, 8), "gggggggg") << c.what << " wrote past the buffer";
+      if (length < link::kMaxAnswerData) {
+        EXPECT_EQ(buf[length], '\0') << c.what;
+      }
+    }
+  }
+}
+
 class Fiscal : public TRegisterFixture {};
 
 TEST_F(Fiscal, WizardSequenceEntersFiscalModeOnce) {

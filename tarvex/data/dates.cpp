@@ -4,12 +4,11 @@
 #include <stdexcept>
 
 #include "platform/settings.h"
+#include "tarvex/data/date_time.h"
 
 namespace orvx {
 
 namespace {
-
-constexpr std::chrono::sys_days kDayZero = std::chrono::year{1899} / 12 / 30;
 
 // The factor keeps the code within the five characters the code entry takes
 // (the largest day × factor + month, like every day number until 2079, fits

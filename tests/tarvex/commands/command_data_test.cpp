@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/clock.h"
 #include "tarvex/commands/block_commands.h"
 #include "tarvex/commands/clock_commands.h"
 #include "tarvex/commands/fiscal_commands.h"
@@ -168,20 +169,14 @@ TEST_F(CommandData, ClosedPortGivesMinus4) {
   EXPECT_TRUE(reg_.Requests().empty());
 }
 
-TEST(ClockText, FormatsPadEachPair) {
-  const TLocalTime t{2012, 3, 1, 8, 5, 9};
-  EXPECT_EQ(DateText(t), "01032012");
-  EXPECT_EQ(TimeText(t), "080509");
-}
-
 class QuickClock : public testing::TOrvRegisterFixture {};
 
 TEST_F(QuickClock, EmptyTextSendsTheComputersDateAndTime) {
-  const std::string before_date = DateText(LocalNow());
-  const std::string before_time = TimeText(LocalNow());
+  const std::string before_date = FormatCivil(kDigitsDdMmYyyy, LocalNow());
+  const std::string before_time = FormatCivil(kDigitsHhMmSs, LocalNow());
   EXPECT_EQ(SetDateOrToday(""), 0);
   EXPECT_EQ(SetTimeOrNow(""), 0);
-  const std::string after_time = TimeText(LocalNow());
+  const std::string after_time = FormatCivil(kDigitsHhMmSs, LocalNow());
   const auto requests = reg_.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].cmd, 8);

@@ -32,8 +32,8 @@ int32_t Limits(const std::string& t) { return TransferLimits(TText(t).buf); }
 int32_t Currency(const std::string& t) { return TransferCurrency(TText(t).buf); }
 int32_t Clerk(const std::string& t) { return TransferClerk(TText(t).buf); }
 int32_t DeptTax(const std::string& t) { return TransferDepartmentTax(TText(t).buf); }
-int32_t Plu(const std::string& t) { return TransferPluBlock(TText(t).buf); }
-int32_t Depts(const std::string& t) { return TransferDepartments(TText(t).buf); }
+int32_t Plu(const std::string& t, int32_t* refused = nullptr) { return TransferPluBlock(TText(t).buf, refused); }
+int32_t Depts(const std::string& t, int32_t* refused = nullptr) { return TransferDepartments(TText(t).buf, refused); }
 
 int32_t Journal(const char* mode, const char* kind, const char* start, const char* subtype, const char* range) {
   int32_t count = 12345;
@@ -150,6 +150,54 @@ TEST_F(CommandData, RefusedInputsSendNothing) {
   };
   for (const auto& [what, call] : cases) EXPECT_EQ(call(), -2) << what;
   EXPECT_TRUE(reg_.Requests().empty());
+}
+
+// What a read-back shows as '?' - a byte no digit says, a number too large
+// for its field - would go back as another value; such a block is refused.
+TEST_F(CommandData, ReadBackThatCannotGoBackIsRefused) {
+  const std::string plu = "00000000000042" "Syr?            " "0000000150" "2" "0000000000";
+  const std::string dept = "Pecivo?           " "1" "0" "0000000250" "0000000000";
+  const std::string blank_plu(51, ' '), blank_dept(40, ' ');
+  struct TCase {
+    const char* what;
+    std::function<int32_t(int32_t*)> call;
+    int32_t record;
+  };
+  const TCase cases[] = {
+      {"PLU department '?'",
+       [&](int32_t* r) {
+         return Plu("10000" + plu + blank_plu + plu.substr(0, 40) + "?" + plu.substr(41) + std::string(5 * 51, ' '), r);
+       },
+       2},
+      {"PLU price shown as -?????????",
+       [&](int32_t* r) {
+         return Plu("10000" + plu.substr(0, 30) + "-?????????" + plu.substr(40) + std::string(7 * 51, ' '), r);
+       },
+       0},
+      {"PLU stock with '?'",
+       [&](int32_t* r) { return Plu("10000" + std::string(7 * 51, ' ') + plu.substr(0, 41) + "00000?0000", r); }, 7},
+      {"department tax '?'",
+       [&](int32_t* r) { return Depts("1" + dept.substr(0, 18) + "?" + dept.substr(19) + std::string(7 * 40, ' '), r); },
+       0},
+      {"department single item '?'",
+       [&](int32_t* r) {
+         return Depts("1" + dept + blank_dept + dept.substr(0, 19) + "?" + dept.substr(20) + std::string(5 * 40, ' '), r);
+       },
+       2},
+      {"department limit shown as -?????????",
+       [&](int32_t* r) { return Depts("1" + dept.substr(0, 30) + "-?????????" + std::string(7 * 40, ' '), r); }, 0},
+  };
+  for (const auto& c : cases) {
+    int32_t refused = 99;
+    EXPECT_EQ(c.call(&refused), -2) << c.what;
+    EXPECT_EQ(refused, c.record) << c.what;
+  }
+  EXPECT_TRUE(reg_.Requests().empty());
+  int32_t refused = 99;
+  EXPECT_EQ(Plu("10000" + plu + std::string(7 * 51, ' '), &refused), 0) << "a '?' in a name goes as it is";
+  EXPECT_EQ(refused, -1);
+  EXPECT_EQ(Plu("2" + std::string(412, ' '), &refused), -2);
+  EXPECT_EQ(refused, -1) << "a refusal of the block, not of a record";
 }
 
 TEST_F(CommandData, ClosedPortGivesMinus4) {

@@ -2,7 +2,6 @@
 
 #include "tarvex/commands/command_runner.h"
 #include "tarvex/commands/device_errors.h"
-#include "tarvex/commands/login_commands.h"
 #include "tarvex/commands/transfer_buffer.h"
 
 namespace orvx {
@@ -11,7 +10,7 @@ namespace {
 constexpr int32_t kCmdHardwareStatus = 85;
 constexpr int32_t kCmdSoftwareStatus = 86;
 
-// The answer of a status read as text, up to its first NUL.
+// One status read, its answer (up to the first NUL) cut into the record.
 template <typename Record>
 int32_t ReadStatus(int32_t (*read)(uint8_t*), void (*parse)(std::u16string, Record&), Record& status) {
   uint8_t answer[kTransferBufferSize] = {};
@@ -20,12 +19,6 @@ int32_t ReadStatus(int32_t (*read)(uint8_t*), void (*parse)(std::u16string, Reco
     parse(AnsiToUnicode(reinterpret_cast<const char*>(answer)), status);
   }
   return result;
-}
-
-void ReportFailure(int32_t code) {
-  if (code == 0) return;
-  ShowDeviceError(code);
-  ClearDeviceError();
 }
 
 }  // namespace
@@ -44,7 +37,7 @@ int32_t ReadSoftwareStatus(uint8_t* answer) {
 int32_t ReadHWStatus(THWStatus& status) { return ReadStatus(ReadHardwareStatus, ParseHWStatus, status); }
 int32_t ReadSWStatus(TSWStatus& status) { return ReadStatus(ReadSoftwareStatus, ParseSWStatus, status); }
 
-void GetHWStatus(THWStatus& status) { ReportFailure(ReadHWStatus(status)); }
-void GetSWStatus(TSWStatus& status) { ReportFailure(ReadSWStatus(status)); }
+void GetHWStatus(THWStatus& status) { ReportDeviceFailure(ReadHWStatus(status)); }
+void GetSWStatus(TSWStatus& status) { ReportDeviceFailure(ReadSWStatus(status)); }
 
 }  // namespace orvx

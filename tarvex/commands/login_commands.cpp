@@ -15,9 +15,6 @@ constexpr int32_t kCmdLastUpdate = 96;
 
 constexpr size_t kServicePasswordWidth = 8;
 constexpr size_t kOwnerPasswordWidth = 4;
-constexpr size_t kClerkPasswordWidth = 3;
-constexpr int32_t kFirstClerk = 1;
-constexpr int32_t kLastClerk = 4;
 
 std::u16string OrDefault(const char* password, const std::string& fallback) {
   std::u16string text = InputText(password);
@@ -45,7 +42,7 @@ int32_t OwnerLogin(const char* password) {
 
 int32_t ClerkLogin(int32_t clerk, const char* password) {
   return RunCommandFunction([&] {
-    if (clerk < kFirstClerk || clerk > kLastClerk) return kResultBadInput;
+    if (clerk < 1 || clerk > kClerks) return kResultBadInput;
     const std::u16string pw = InputText(password);
     const std::u16string padded = pw.empty() ? AnsiToUnicode(settings::ClerkPassword())
                                              : PadText(pw, kClerkPasswordWidth, u'0');

@@ -4,9 +4,13 @@
 // closed, or the link's -5..-10.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace orvx {
+
+inline constexpr int32_t kClerks = 4;  // numbered 1..kClerks
+inline constexpr size_t kClerkPasswordWidth = 3;
 
 // Command 1. The password padded with spaces to 8 characters (the service
 // password from the settings when empty).

@@ -37,7 +37,7 @@ std::u16string Word(int32_t value, const char* zero, const char* other) {
   return U(value == 0 ? zero : other);
 }
 
-std::u16string Line(const char* label, const std::u16string& value) { return U(label) + value + u"\r"; }
+std::u16string Line(const char* label, const std::u16string& value) { return U(label) + value; }
 std::u16string Line(const char* label, int64_t value) { return Line(label, U(std::to_string(value))); }
 
 std::u16string Amount(int64_t hundredths, char16_t separator) {
@@ -48,6 +48,16 @@ std::u16string Amount(int64_t hundredths, char16_t separator) {
   out += static_cast<char16_t>(u'0' + m % 100 / 10);
   out += static_cast<char16_t>(u'0' + m % 10);
   return negative ? u"-" + out : out;
+}
+
+// The report as one text: lines separated by a CR, not terminated.
+std::u16string JoinLines(const std::vector<std::u16string>& lines) {
+  std::u16string text;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += u'\r';
+    text += lines[i];
+  }
+  return text;
 }
 
 }  // namespace
@@ -131,53 +141,57 @@ void ParseSWStatus(std::u16string text, TSWStatus& s) {
   s.FM_ClerkId = NumberOr(TakeField(text, 1), 0);
 }
 
-std::u16string HWStatusReport(const THWStatus& s) {
-  std::u16string r = u"HW status FM\r============\r";
-  r += Line("fiskálny kod: ", s.Code);
-  r += Line("daňovy kód pokladnice DKP: ", s.DKP);
-  r += Line("identifikačne číslo IČO: ", s.TaxID);
-  r += Line("Príznak módu pokladnice: ", Word(s.Mode, "po fiskalizácií", "pred fiskalizáciou"));
-  r += Line("Príznak zaplnenia fiskálnej pamäte: ", Word(s.Memory, "nezaplnená", "plná"));
-  r += Line("príznak stavu batérie: ", Word(s.BatteryErr, "nízka kapacita", "normálna kapacita"));
-  r += Line("príznak stavu stlačenia h/w resetu: ", Word(s.Reset, "nebol stlačeny", "bol stlačeny"));
-  r += Line("príznak stavu dokladu: ", Word(s.ReceiptOpen, "ukončený doklad", "rozpracovaný doklad"));
-  r += Line("príznak stavu dennej uzávierky a možnosti zmeny nastavenia na pokladnici: ",
+std::vector<std::u16string> HWStatusReportLines(const THWStatus& s) {
+  std::vector<std::u16string> r = {u"HW status FM", u"============"};
+  r.push_back(Line("fiskálny kod: ", s.Code));
+  r.push_back(Line("daňovy kód pokladnice DKP: ", s.DKP));
+  r.push_back(Line("identifikačne číslo IČO: ", s.TaxID));
+  r.push_back(Line("Príznak módu pokladnice: ", Word(s.Mode, "po fiskalizácií", "pred fiskalizáciou")));
+  r.push_back(Line("Príznak zaplnenia fiskálnej pamäte: ", Word(s.Memory, "nezaplnená", "plná")));
+  r.push_back(Line("príznak stavu batérie: ", Word(s.BatteryErr, "nízka kapacita", "normálna kapacita")));
+  r.push_back(Line("príznak stavu stlačenia h/w resetu: ", Word(s.Reset, "nebol stlačeny", "bol stlačeny")));
+  r.push_back(Line("príznak stavu dokladu: ", Word(s.ReceiptOpen, "ukončený doklad", "rozpracovaný doklad")));
+  r.push_back(Line("príznak stavu dennej uzávierky a možnosti zmeny nastavenia na pokladnici: ",
             Word(s.ZReport, "po uzávierke je možne meniť nastavenia",
-                 "pred uzávierkou nie je možné meniť nastavenia"));
-  r += Line("číslo poslednej dennej uzávierky uloženej vo fiskálne pamäti: ", s.ZReportNum);
-  r += Line("počet volných miest vo fiskálnej pamäti na uloženie denných uzávierok: ", s.ZReportFree);
-  r += Line("napätie batérie: ", s.BatteryVoltage + u"V");
-  r += Line("príznak online predajného modu: ", Word(s.SaleMode, "neaktívny", "aktívny"));
-  r += Line("príznak nevytlačenia dennej uzávierky po 24:00 hod: ",
-            Word(s.ZReportDaily, "vytlačena", "nevytlačena"));
-  r += Line("príznak poruchy pripojenia LCD displeja: ", Word(s.LCD_Err, "žiadna porucha", "porucha"));
-  r += Line("príznak poruchy fiskálne pamäte: ", Word(s.FM_Err, "žiadna porucha", "porucha"));
-  r += Line("príznak chýbajúceho papiera v tlačiarni: ", Word(s.PA1_Err, "žiadna porucha", "porucha"));
-  r.pop_back();  // lines are separated, not terminated
+                 "pred uzávierkou nie je možné meniť nastavenia")));
+  r.push_back(Line("číslo poslednej dennej uzávierky uloženej vo fiskálne pamäti: ", s.ZReportNum));
+  r.push_back(Line("počet volných miest vo fiskálnej pamäti na uloženie denných uzávierok: ", s.ZReportFree));
+  r.push_back(Line("napätie batérie: ", s.BatteryVoltage + u"V"));
+  r.push_back(Line("príznak online predajného modu: ", Word(s.SaleMode, "neaktívny", "aktívny")));
+  r.push_back(Line("príznak nevytlačenia dennej uzávierky po 24:00 hod: ",
+            Word(s.ZReportDaily, "vytlačena", "nevytlačena")));
+  r.push_back(Line("príznak poruchy pripojenia LCD displeja: ", Word(s.LCD_Err, "žiadna porucha", "porucha")));
+  r.push_back(Line("príznak poruchy fiskálne pamäte: ", Word(s.FM_Err, "žiadna porucha", "porucha")));
+  r.push_back(Line("príznak chýbajúceho papiera v tlačiarni: ", Word(s.PA1_Err, "žiadna porucha", "porucha")));
   return r;
 }
 
-std::u16string SWStatusReport(const TSWStatus& s, char16_t decimal_separator) {
-  std::u16string r = u"SW status FM\r============\r";
-  r += Line("aktuálny dátum a čas na pokladnici: ", U(FormatCivil("dd.MM.yyyy HH:mm:ss", DecodeDateTime(s.FM_DateTime))));
-  r += Line("čislo aktualného pokladničného dokladu: ", s.FM_ReceiptNo);
-  r += Line("aktuálny medzisúčet: ", Amount(s.FM_Subtotal, decimal_separator));
-  r += Line("príznak stavu dokladu: ", Word(s.FM_ReceiptOpen, "ukončený doklad", "rozpracovaný doklad"));
-  r += Line("príznak stavu uhrádzania dokladu: ",
-            Word(s.FM_PaymentStarted, "ešte nebol hradený", "uhrádzanie začalo"));
-  r += Line("príznak servisného modu: ", Word(s.FM_ServiceMode, "neaktívny", "aktívny"));
-  r += Line("príznak superuser modu: ", Word(s.FM_SuperUser, "neaktívny", "aktívny"));
-  r += Line("príznak stavu dennej uzávierky a moznosti zmeny nastavenia na pokladnici: ",
+std::vector<std::u16string> SWStatusReportLines(const TSWStatus& s, char16_t decimal_separator) {
+  std::vector<std::u16string> r = {u"SW status FM", u"============"};
+  r.push_back(Line("aktuálny dátum a čas na pokladnici: ", U(FormatCivil("dd.MM.yyyy HH:mm:ss", DecodeDateTime(s.FM_DateTime)))));
+  r.push_back(Line("čislo aktualného pokladničného dokladu: ", s.FM_ReceiptNo));
+  r.push_back(Line("aktuálny medzisúčet: ", Amount(s.FM_Subtotal, decimal_separator)));
+  r.push_back(Line("príznak stavu dokladu: ", Word(s.FM_ReceiptOpen, "ukončený doklad", "rozpracovaný doklad")));
+  r.push_back(Line("príznak stavu uhrádzania dokladu: ",
+            Word(s.FM_PaymentStarted, "ešte nebol hradený", "uhrádzanie začalo")));
+  r.push_back(Line("príznak servisného modu: ", Word(s.FM_ServiceMode, "neaktívny", "aktívny")));
+  r.push_back(Line("príznak superuser modu: ", Word(s.FM_SuperUser, "neaktívny", "aktívny")));
+  r.push_back(Line("príznak stavu dennej uzávierky a moznosti zmeny nastavenia na pokladnici: ",
             Word(s.FM_NeedZReport, "po uzávierke je možne meniť nastavenia",
-                 "pred uzávierkou nie je možne meniť nastavenia"));
-  r += Line("zaplnenie tlačového buffra: ", s.FM_PrintBuffLeft);
-  r += Line("verzia firmware pokladnice: ", s.FM_SW_ver);
-  r += Line("príznak poruchy kontrolnej sumy RAM: ", Word(s.FM_RAM_Err, "žiadna porucha", "porucha"));
-  r += Line("počet h/w resetov pokladnice: ", s.FM_ResetCnt);
-  r += Line("počet zmien nastavenia daňovych sadzieb: ", s.FM_TaxRateCnt);
-  r += Line("aktuálne prihlásený pokladník: ", s.FM_ClerkId);
-  r.pop_back();
+                 "pred uzávierkou nie je možne meniť nastavenia")));
+  r.push_back(Line("zaplnenie tlačového buffra: ", s.FM_PrintBuffLeft));
+  r.push_back(Line("verzia firmware pokladnice: ", s.FM_SW_ver));
+  r.push_back(Line("príznak poruchy kontrolnej sumy RAM: ", Word(s.FM_RAM_Err, "žiadna porucha", "porucha")));
+  r.push_back(Line("počet h/w resetov pokladnice: ", s.FM_ResetCnt));
+  r.push_back(Line("počet zmien nastavenia daňovych sadzieb: ", s.FM_TaxRateCnt));
+  r.push_back(Line("aktuálne prihlásený pokladník: ", s.FM_ClerkId));
   return r;
+}
+
+std::u16string HWStatusReport(const THWStatus& s) { return JoinLines(HWStatusReportLines(s)); }
+
+std::u16string SWStatusReport(const TSWStatus& s, char16_t decimal_separator) {
+  return JoinLines(SWStatusReportLines(s, decimal_separator));
 }
 
 }  // namespace orvx

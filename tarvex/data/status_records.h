@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tarvex/data/date_time.h"
 
@@ -72,8 +73,11 @@ TDateTime TimeFromFields(std::u16string_view hour, std::u16string_view minute, s
 void ParseHWStatus(std::u16string text, THWStatus& status);
 void ParseSWStatus(std::u16string text, TSWStatus& status);
 
-// The readable reports, lines separated by CR. `decimal_separator` is the
-// user's, for the subtotal.
+// The readable reports, line by line; `decimal_separator` is the user's,
+// for the subtotal. Text fields appear as received.
+std::vector<std::u16string> HWStatusReportLines(const THWStatus& status);
+std::vector<std::u16string> SWStatusReportLines(const TSWStatus& status, char16_t decimal_separator);
+// The same as one text, lines separated by CR, as the windows show them.
 std::u16string HWStatusReport(const THWStatus& status);
 std::u16string SWStatusReport(const TSWStatus& status, char16_t decimal_separator);
 

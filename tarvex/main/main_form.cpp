@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "tarvex/commands/device_errors.h"
-#include "tarvex/commands/login_commands.h"
 #include "tarvex/commands/procedures.h"
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/common/connection_form.h"

@@ -47,15 +47,24 @@ size_t AppendQuoted(std::string_view pattern, size_t i, std::string& out) {
 std::string FormatField(char letter, size_t run, const TCivilTime& t) {
   const int width = run >= 2 ? 2 : 1;
   switch (letter) {
-    case 'd': return Padded(t.day, width);
-    case 'M': return Padded(t.month, width);
-    case 'y': return run >= 3 ? Padded(t.year, 4) : Padded(t.year % 100, 2);
-    case 'H': return Padded(t.hour, width);
-    case 'h': return Padded(t.hour % 12 == 0 ? 12 : t.hour % 12, width);
-    case 'm': return Padded(t.minute, width);
-    case 's': return Padded(t.second, width);
-    case 't': return run >= 2 ? (t.hour < 12 ? "AM" : "PM") : (t.hour < 12 ? "A" : "P");
-    default: return std::string(run, letter);
+    case 'd':
+      return Padded(t.day, width);
+    case 'M':
+      return Padded(t.month, width);
+    case 'y':
+      return run >= 3 ? Padded(t.year, 4) : Padded(t.year % 100, 2);
+    case 'H':
+      return Padded(t.hour, width);
+    case 'h':
+      return Padded(t.hour % 12 == 0 ? 12 : t.hour % 12, width);
+    case 'm':
+      return Padded(t.minute, width);
+    case 's':
+      return Padded(t.second, width);
+    case 't':
+      return run >= 2 ? (t.hour < 12 ? "AM" : "PM") : (t.hour < 12 ? "A" : "P");
+    default:
+      return std::string(run, letter);
   }
 }
 

@@ -77,7 +77,9 @@ std::string TConvertDb::AmountText(int64_t hundredths) const {
 std::string TConvertDb::DateTimeText(const TFmDateTime& t) const {
   const orvx::TCivilTime civil{t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second};
   std::string text = orvx::FormatCivil(FLocale.ShortDateFormat, civil);
-  if (t.Hour != 0 || t.Minute != 0 || t.Second != 0) text += " " + orvx::FormatCivil(FLocale.LongTimeFormat, civil);
+  if (t.Hour != 0 || t.Minute != 0 || t.Second != 0) {
+    text += " " + orvx::FormatCivil(FLocale.LongTimeFormat, civil);
+  }
   return text;
 }
 

@@ -16,8 +16,8 @@ std::string Records(TArgs& args, size_t width) {
   for (size_t i = 0; i < kRecordsPerBlock; ++i) {
     const std::string r = Utf8ToAnsi(args.Take("8 records"));
     if (r.size() != width) {
-      throw EUsage("record " + std::to_string(i + 1) + " must have " + std::to_string(width) + " characters, not " +
-                   std::to_string(r.size()));
+      throw EUsage("record " + std::to_string(i + 1) + " must have " + std::to_string(width) +
+                   " characters, not " + std::to_string(r.size()));
     }
     records += r;
   }
@@ -34,8 +34,8 @@ bool Direction(TArgs& args, const char* subcommand) {
 // Runs one block transfer on the tool's buffer. A read adds the records
 // (after `header` characters of the read-back text); a refused record is
 // named.
-int RunBlock(const std::string& port, int32_t (*transfer)(char*, int32_t*), const std::string& text, bool reading,
-             size_t header, size_t width) {
+int RunBlock(const std::string& port, int32_t (*transfer)(char*, int32_t*), const std::string& text,
+             bool reading, size_t header, size_t width) {
   return RunOnLink(port, [&] {
     TTextBuffer buffer(text);
     int32_t refused = -1;
@@ -55,8 +55,8 @@ int RunBlock(const std::string& port, int32_t (*transfer)(char*, int32_t*), cons
 
 int RunPluBlock(TArgs& args, const std::string& port) {
   const bool reading = Direction(args, "plu-block");
-  const std::string block =
-      Utf16ToAnsi(ZeroPadded(ParseInt(args.Take("block number"), 0, 9999, "the block number"), kPluBlockNumberWidth));
+  const std::string block = Utf16ToAnsi(
+      ZeroPadded(ParseInt(args.Take("block number"), 0, 9999, "the block number"), kPluBlockNumberWidth));
   const std::string records =
       reading ? std::string(kRecordsPerBlock * kPluTextSize, '0') : Records(args, kPluTextSize);
   args.ExpectEnd();
@@ -70,17 +70,19 @@ int RunDeptBlock(TArgs& args, const std::string& port) {
       reading ? std::string(kRecordsPerBlock * kDepartmentTextSize, '0') : Records(args, kDepartmentTextSize);
   args.ExpectEnd();
   // A department read-back has no mode character in front.
-  return RunBlock(port, TransferDepartments, (reading ? "0" : "1") + records, reading, 0, kDepartmentTextSize);
+  return RunBlock(port, TransferDepartments, (reading ? "0" : "1") + records, reading, 0,
+                  kDepartmentTextSize);
 }
 
 }  // namespace
 
 void AppendBlockSubcommands(std::vector<TSubcommand>& table) {
-  table.push_back({"plu-block", "read N | write N REC1 .. REC8",
-                   "Reads or writes PLU block N (PLUs 8N+1..8N+8, command 59); records are the 51-character\n"
-                   "texts (code 14, name 16, price 10, department 1, stock 10); all spaces is an empty slot.\n"
-                   "'?' in a read-back record marks a value no field can show; such a record is not written.",
-                   RunPluBlock});
+  table.push_back(
+      {"plu-block", "read N | write N REC1 .. REC8",
+       "Reads or writes PLU block N (PLUs 8N+1..8N+8, command 59); records are the 51-character\n"
+       "texts (code 14, name 16, price 10, department 1, stock 10); all spaces is an empty slot.\n"
+       "'?' in a read-back record marks a value no field can show; such a record is not written.",
+       RunPluBlock});
   table.push_back({"dept-block", "read | write REC1 .. REC8",
                    "Reads or writes the 8 departments (49); records are the 40-character texts (name 18,\n"
                    "tax 1, single item 1, price 10, limit 10).",

@@ -58,12 +58,15 @@ void AddFields(TOutcome& out, std::string_view source, const char* label, size_t
   for (size_t i = 0; i < count; ++i) {
     const size_t pos = i * stride + offset;
     if (pos + width > source.size()) return;
-    out.extra.push_back(std::string(label) + " " + std::to_string(i + 1) + ": " + AnsiToUtf8(source.substr(pos, width)));
+    const std::string key = std::string(label) + " " + std::to_string(i + 1);
+    out.extra.push_back(key + ": " + AnsiToUtf8(source.substr(pos, width)));
   }
 }
 
 void AddField(TOutcome& out, std::string_view source, const char* key, size_t pos, size_t width) {
-  if (pos + width <= source.size()) out.extra.push_back(std::string(key) + ": " + AnsiToUtf8(source.substr(pos, width)));
+  if (pos + width <= source.size()) {
+    out.extra.push_back(std::string(key) + ": " + AnsiToUtf8(source.substr(pos, width)));
+  }
 }
 
 TTextBuffer::TTextBuffer(std::string_view text) {

@@ -22,7 +22,8 @@ int32_t ResolveModel(const std::optional<std::string>& given, uint8_t& model) {
 
 int RunClock(TArgs& args, const std::string& port, TClockField field) {
   const auto model_name = args.TakeOption("--model");
-  if (model_name && *model_name != "orv" && *model_name != "default") throw EUsage("--model takes orv or default");
+  if (model_name && *model_name != "orv" && *model_name != "default")
+    throw EUsage("--model takes orv or default");
   const std::string text = Utf8ToAnsi(args.TakeOptional().value_or(""));
   args.ExpectEnd();
   return RunOnLink(port, [&] {
@@ -38,8 +39,12 @@ int RunClock(TArgs& args, const std::string& port, TClockField field) {
   });
 }
 
-int RunDate(TArgs& args, const std::string& port) { return RunClock(args, port, TClockField::kDate); }
-int RunTime(TArgs& args, const std::string& port) { return RunClock(args, port, TClockField::kTime); }
+int RunDate(TArgs& args, const std::string& port) {
+  return RunClock(args, port, TClockField::kDate);
+}
+int RunTime(TArgs& args, const std::string& port) {
+  return RunClock(args, port, TClockField::kTime);
+}
 
 }  // namespace
 
@@ -49,8 +54,8 @@ void AppendClockSubcommands(std::vector<TSubcommand>& table) {
                    "model no login, and today's date when none is given. The model comes from the hardware\n"
                    "status unless --model is given.",
                    RunDate});
-  table.push_back({"time", "[HHMMSS] [--model orv|default]", "Sets the register's time (command 7), as date does.",
-                   RunTime});
+  table.push_back({"time", "[HHMMSS] [--model orv|default]",
+                   "Sets the register's time (command 7), as date does.", RunTime});
 }
 
 }  // namespace orvx::cli

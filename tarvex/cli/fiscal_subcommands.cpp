@@ -12,7 +12,8 @@ int RunFiscal(TArgs& args, const std::string& port) {
   const bool confirmed = args.TakeFlag("--yes-fiscalize");
   const std::string what = args.Take("company, tax-id, dkp, confirm or enter");
   int32_t kind = 0;
-  if (what == "tax-id") kind = ParseInt(args.Take("kind (1 VAT payer, 2 otherwise)"), 1, 2, "the kind");
+  if (what == "tax-id")
+    kind = ParseInt(args.Take("kind (1 VAT payer, 2 otherwise)"), 1, 2, "the kind");
   else if (what != "company" && what != "dkp" && what != "confirm" && what != "enter") {
     throw EUsage("fiscal takes company, tax-id, dkp, confirm or enter");
   }
@@ -36,10 +37,11 @@ int RunFiscal(TArgs& args, const std::string& port) {
 }  // namespace
 
 void AppendFiscalSubcommands(std::vector<TSubcommand>& table) {
-  table.push_back({"fiscal", "company ICO | tax-id KIND ID | dkp CODE | confirm CODE | enter CODE --yes-fiscalize",
-                   "Fiscal identity (14..17) and entering fiscal mode (18), after a service login. A register\n"
-                   "cannot leave fiscal mode, so each needs --yes-fiscalize.",
-                   RunFiscal});
+  table.push_back(
+      {"fiscal", "company ICO | tax-id KIND ID | dkp CODE | confirm CODE | enter CODE --yes-fiscalize",
+       "Fiscal identity (14..17) and entering fiscal mode (18), after a service login. A register\n"
+       "cannot leave fiscal mode, so each needs --yes-fiscalize.",
+       RunFiscal});
 }
 
 }  // namespace orvx::cli

@@ -17,8 +17,8 @@ int RunJournalBlock(TArgs& args, const std::string& port) {
   return RunOnLink(port, [&] {
     TTextBuffer block;
     int32_t count = 0;
-    TOutcome out = LinkOutcome(
-        ReadJournalBlock(mode.c_str(), kind.c_str(), start.c_str(), count, block.Bytes(), subtype.c_str(), range.c_str()));
+    TOutcome out = LinkOutcome(ReadJournalBlock(mode.c_str(), kind.c_str(), start.c_str(), count,
+                                                block.Bytes(), subtype.c_str(), range.c_str()));
     if (out.result == 0) out.extra.push_back("count: " + std::to_string(count));
     return out;
   });
@@ -44,8 +44,8 @@ void AppendJournalSubcommands(std::vector<TSubcommand>& table) {
   table.push_back({"journal-block", "MODE KIND START SUBTYPE [RANGE]",
                    "One journal block request (95); prints the block and its count (negative for the last).",
                    RunJournalBlock});
-  table.push_back({"display", "N | text MODE LINE TEXT", "Display control 1..6 (30, 31, 32) or a display line (32).",
-                   RunDisplay});
+  table.push_back({"display", "N | text MODE LINE TEXT",
+                   "Display control 1..6 (30, 31, 32) or a display line (32).", RunDisplay});
 }
 
 }  // namespace orvx::cli

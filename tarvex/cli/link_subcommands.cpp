@@ -21,9 +21,8 @@ int RunExec(TArgs& args, const std::string& port) {
     data.assign(ansi.begin(), ansi.end());
   }
   return RunOnLink(port, [&] {
-    return LinkOutcome(RunCommandFunction([&] {
-      return Link.ExecCommand(cmd, data.data(), static_cast<int32_t>(data.size()), timeout_ms);
-    }));
+    return LinkOutcome(RunCommandFunction(
+        [&] { return Link.ExecCommand(cmd, data.data(), static_cast<int32_t>(data.size()), timeout_ms); }));
   });
 }
 

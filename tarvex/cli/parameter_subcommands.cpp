@@ -29,12 +29,15 @@ std::string Hundredths(const std::string& text, size_t width, const char* what) 
 }
 
 // A UTF-8 argument as 8-bit text padded with spaces (or cut) to `width`.
-std::string Padded(const std::string& utf8, size_t width) { return Utf16ToAnsi(PadText(Utf8ToUtf16(utf8), width, u' ')); }
+std::string Padded(const std::string& utf8, size_t width) {
+  return Utf16ToAnsi(PadText(Utf8ToUtf16(utf8), width, u' '));
+}
 
 // One in/out command on the tool's own buffer, after the owner login when
 // `login` says so; a read adds its readable lines with `show`.
 template <typename Show>
-int RunInOut(const std::string& port, int32_t (*transfer)(char*), const std::string& text, bool login, Show&& show) {
+int RunInOut(const std::string& port, int32_t (*transfer)(char*), const std::string& text, bool login,
+             Show&& show) {
   const bool reading = text.rfind(kRead, 0) == 0;
   return RunOnLink(port, [&] {
     TTextBuffer buffer(text);
@@ -51,12 +54,15 @@ int RunHeaderFooter(TArgs& args, const std::string& port, bool header) {
     return RunOnLink(port, [&] {
       TTextBuffer answer;
       // The header is read without a login, the footer after the owner's.
-      TOutcome out = LinkOutcome(header ? ReadHeader(answer.Bytes()) : RunAsOwner([&] { return ReadFooter(answer.Bytes()); }));
-      if (out.result == 0) AddFields(out, out.Answer(), "line", header ? kHeaderLines : kFooterLines, kLineWidth, kLineWidth);
+      TOutcome out = LinkOutcome(header ? ReadHeader(answer.Bytes())
+                                        : RunAsOwner([&] { return ReadFooter(answer.Bytes()); }));
+      if (out.result == 0)
+        AddFields(out, out.Answer(), "line", header ? kHeaderLines : kFooterLines, kLineWidth, kLineWidth);
       return out;
     });
   }
-  const int32_t n = ParseInt(*line, 1, static_cast<int32_t>(header ? kHeaderLines : kFooterLines), "the line number");
+  const int32_t n =
+      ParseInt(*line, 1, static_cast<int32_t>(header ? kHeaderLines : kFooterLines), "the line number");
   const std::string text = Utf8ToAnsi(args.TakeOptional().value_or(""));
   args.ExpectEnd();
   return RunOnLink(port, [&] {
@@ -65,8 +71,12 @@ int RunHeaderFooter(TArgs& args, const std::string& port, bool header) {
   });
 }
 
-int RunHeader(TArgs& args, const std::string& port) { return RunHeaderFooter(args, port, true); }
-int RunFooter(TArgs& args, const std::string& port) { return RunHeaderFooter(args, port, false); }
+int RunHeader(TArgs& args, const std::string& port) {
+  return RunHeaderFooter(args, port, true);
+}
+int RunFooter(TArgs& args, const std::string& port) {
+  return RunHeaderFooter(args, port, false);
+}
 
 int RunVat(TArgs& args, const std::string& port) {
   std::string rates;
@@ -116,8 +126,8 @@ int RunLimits(TArgs& args, const std::string& port) {
 }
 
 int RunCurrency(TArgs& args, const std::string& port) {
-  const std::string n =
-      std::to_string(ParseInt(args.Take("currency number"), 1, static_cast<int32_t>(kCurrencies), "the currency number"));
+  const std::string n = std::to_string(
+      ParseInt(args.Take("currency number"), 1, static_cast<int32_t>(kCurrencies), "the currency number"));
   std::string text = "1" + n + std::string(kCurrencyTextWidth - 2, '0');  // '1' reads here
   if (const auto name = args.TakeOptional()) {
     const std::string rate = Digits(args.Take("rate"), kCurrencyRateWidth, "the rate");
@@ -172,13 +182,15 @@ int RunBarcode(TArgs& args, const std::string& port) {
   const int32_t prefix = ParseInt(args.Take("prefix"), 20, 29, "the prefix");
   const int32_t type = ParseInt(args.Take("type"), 0, 36, "the type");
   args.ExpectEnd();
-  return RunOnLink(port, [&] { return LinkOutcome(RunAsOwner([&] { return SetBarcodeType(prefix, type); })); });
+  return RunOnLink(port,
+                   [&] { return LinkOutcome(RunAsOwner([&] { return SetBarcodeType(prefix, type); })); });
 }
 
 int RunDensity(TArgs& args, const std::string& port) {
   const std::string d = Digits(args.Take("density 1..9"), 1, "the density");
   args.ExpectEnd();
-  return RunOnLink(port, [&] { return LinkOutcome(RunAsOwner([&] { return SetPrinterDensity(d.c_str()); })); });
+  return RunOnLink(port,
+                   [&] { return LinkOutcome(RunAsOwner([&] { return SetPrinterDensity(d.c_str()); })); });
 }
 
 int RunPrintLine(TArgs& args, const std::string& port) {
@@ -190,21 +202,25 @@ int RunPrintLine(TArgs& args, const std::string& port) {
 }  // namespace
 
 void AppendParameterSubcommands(std::vector<TSubcommand>& table) {
-  table.push_back({"header", "[LINE TEXT]", "Reads the 5 header lines (3), or sets LINE 1..5 after a service login (2).",
-                   RunHeader});
-  table.push_back({"footer", "[LINE TEXT]", "Reads the 2 footer lines (92) or sets LINE 1..2 (4), after an owner login.",
-                   RunFooter});
+  table.push_back({"header", "[LINE TEXT]",
+                   "Reads the 5 header lines (3), or sets LINE 1..5 after a service login (2).", RunHeader});
+  table.push_back({"footer", "[LINE TEXT]",
+                   "Reads the 2 footer lines (92) or sets LINE 1..2 (4), after an owner login.", RunFooter});
   table.push_back({"vat", "[R1 R2 R3 R4]",
                    "Reads the tax rates (54) or sets four rates in hundredths of a percent (53).", RunVat});
   table.push_back({"flags", "[FFFFF]", "Reads or sets the five system flags, each 0 or 1 (10).", RunFlags});
   table.push_back({"limits", "[DISCOUNT INCREASE]",
-                   "Reads or sets the highest discount and increase, hundredths of a percent (57).", RunLimits});
+                   "Reads or sets the highest discount and increase, hundredths of a percent (57).",
+                   RunLimits});
   table.push_back({"currency", "N [NAME RATE9 DECIMALS PRINT]", "Reads or sets foreign currency 1..6 (58).",
                    RunCurrency});
   table.push_back({"clerks", "[N PASSWORD NAME]",
-                   "Reads the four clerks' names (passwords are not shown), or sets clerk 1..4 (50).", RunClerks});
-  table.push_back({"dept-tax", "[DDDDDDDD]", "Reads or sets the tax index of departments 1..8 (55).", RunDeptTax});
-  table.push_back({"barcode", "PREFIX TYPE", "Assigns barcode type 0..36 to prefix 20..29 (56).", RunBarcode});
+                   "Reads the four clerks' names (passwords are not shown), or sets clerk 1..4 (50).",
+                   RunClerks});
+  table.push_back(
+      {"dept-tax", "[DDDDDDDD]", "Reads or sets the tax index of departments 1..8 (55).", RunDeptTax});
+  table.push_back(
+      {"barcode", "PREFIX TYPE", "Assigns barcode type 0..36 to prefix 20..29 (56).", RunBarcode});
   table.push_back({"density", "D", "Sets the print density 1..9 (9).", RunDensity});
   table.push_back({"print-line", "TEXT", "Prints one 32-character line on the receipt (33).", RunPrintLine});
 }

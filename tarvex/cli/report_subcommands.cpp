@@ -36,7 +36,8 @@ int RunJournalModule(TArgs& args, const std::string& port) {
 }  // namespace
 
 void AppendReportSubcommands(std::vector<TSubcommand>& table) {
-  table.push_back({"report", "x|z|clerk|drawer", "Prints the X, Z, clerk or drawer report on the register.", RunReport});
+  table.push_back(
+      {"report", "x|z|clerk|drawer", "Prints the X, Z, clerk or drawer report on the register.", RunReport});
   table.push_back({"journal-module", "open|close|info|zinfo [CODE]",
                    "Opens (40) or closes (41) the journal module, or prints its info (46) or Z info (43).",
                    RunJournalModule});

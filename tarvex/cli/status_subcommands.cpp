@@ -15,7 +15,9 @@ void AddReport(TOutcome& out, const std::vector<std::u16string>& lines) {
   for (const auto& line : lines) out.extra.push_back(Utf16ToUtf8(line));
 }
 
-const char* YesNo(bool yes) { return yes ? "yes" : "no"; }
+const char* YesNo(bool yes) {
+  return yes ? "yes" : "no";
+}
 
 int RunStatus(TArgs& args, const std::string& port) {
   args.ExpectEnd();

@@ -50,8 +50,8 @@ int32_t TransferDepartments(char* text, int32_t* refused_record) {
     uint8_t buf[kTransferBufferSize] = {};
     buf[0] = static_cast<uint8_t>(t[0]);
     const bool reading = t[0] == u'0';
-    if (!reading && !EncodeRecords(std::u16string_view(t).substr(1), kDepartmentTextSize, EncodeDepartmentRecord,
-                                   buf + 1, refused)) {
+    if (!reading && !EncodeRecords(std::u16string_view(t).substr(1), kDepartmentTextSize,
+                                   EncodeDepartmentRecord, buf + 1, refused)) {
       return kResultBadInput;
     }
     const int32_t result = Link.ExecCommand(kCmdDepartments, buf, kDepartmentData, kTimeoutBlock);
@@ -96,7 +96,9 @@ int32_t TransferPluBlock(char* text, int32_t* refused_record) {
     const int answered = std::min(buf[1] << 8 | buf[2], 9999);
     std::u16string out(1, AnsiCharToWide(buf[0]));
     out += ZeroPadded(answered, kPluBlockNumberWidth);
-    for (size_t i = 0; i < kRecordsPerBlock; ++i) out += DecodePluRecord(buf + kPluHeader + i * kWireRecordSize);
+    for (size_t i = 0; i < kRecordsPerBlock; ++i) {
+      out += DecodePluRecord(buf + kPluHeader + i * kWireRecordSize);
+    }
     CopyOver(text, out, false);
     return 0;
   });

@@ -107,7 +107,8 @@ int32_t SetBarcodeType(int32_t prefix, int32_t type) {
 int32_t TransferCurrency(char* text) {
   return RunCommandFunction([&] {
     const std::u16string t = InputText(text);
-    if (t.size() != kCurrencyTextWidth || !CharIn(t, 0, u'0', u'1') || !CharIn(t, 1, u'1', LastDigit(kCurrencies))) {
+    if (t.size() != kCurrencyTextWidth || !CharIn(t, 0, u'0', u'1') ||
+        !CharIn(t, 1, u'1', LastDigit(kCurrencies))) {
       return kResultBadInput;
     }
     return InOut(kCmdCurrency, text, t, t[0] == u'1');

@@ -18,8 +18,12 @@ int NumberAt(std::u16string_view text, size_t pos, size_t count) {
 
 }  // namespace
 
-int32_t LoginAsOwner() { return OwnerLogin(UnicodeToAnsi(DefaultPModePassword).c_str()); }
-int32_t LoginAsService() { return ServiceLogin(DefaultServicePassword.c_str()); }
+int32_t LoginAsOwner() {
+  return OwnerLogin(UnicodeToAnsi(DefaultPModePassword).c_str());
+}
+int32_t LoginAsService() {
+  return ServiceLogin(DefaultServicePassword.c_str());
+}
 
 TClockOutcome SetRegisterClock(TClockField field, uint8_t model, const char* text) {
   const bool date = field == TClockField::kDate;
@@ -33,7 +37,9 @@ TClockOutcome SetRegisterClock(TClockField field, uint8_t model, const char* tex
   return {date ? SetDate(text) : SetTime(text)};
 }
 
-uint8_t ModelOf(const THWStatus& hw) { return hw.Device == u"ORV" ? kModelOrv : kModelDefault; }
+uint8_t ModelOf(const THWStatus& hw) {
+  return hw.Device == u"ORV" ? kModelOrv : kModelDefault;
+}
 
 std::optional<TCivilTime> LastUpdateDate(std::string_view answer) {
   const std::u16string text = AnsiToUnicode(answer.substr(0, answer.find('\0')));

@@ -152,14 +152,14 @@ std::vector<std::u16string> HWStatusReportLines(const THWStatus& s) {
   r.push_back(Line("príznak stavu stlačenia h/w resetu: ", Word(s.Reset, "nebol stlačeny", "bol stlačeny")));
   r.push_back(Line("príznak stavu dokladu: ", Word(s.ReceiptOpen, "ukončený doklad", "rozpracovaný doklad")));
   r.push_back(Line("príznak stavu dennej uzávierky a možnosti zmeny nastavenia na pokladnici: ",
-            Word(s.ZReport, "po uzávierke je možne meniť nastavenia",
-                 "pred uzávierkou nie je možné meniť nastavenia")));
+                   Word(s.ZReport, "po uzávierke je možne meniť nastavenia",
+                        "pred uzávierkou nie je možné meniť nastavenia")));
   r.push_back(Line("číslo poslednej dennej uzávierky uloženej vo fiskálne pamäti: ", s.ZReportNum));
   r.push_back(Line("počet volných miest vo fiskálnej pamäti na uloženie denných uzávierok: ", s.ZReportFree));
   r.push_back(Line("napätie batérie: ", s.BatteryVoltage + u"V"));
   r.push_back(Line("príznak online predajného modu: ", Word(s.SaleMode, "neaktívny", "aktívny")));
   r.push_back(Line("príznak nevytlačenia dennej uzávierky po 24:00 hod: ",
-            Word(s.ZReportDaily, "vytlačena", "nevytlačena")));
+                   Word(s.ZReportDaily, "vytlačena", "nevytlačena")));
   r.push_back(Line("príznak poruchy pripojenia LCD displeja: ", Word(s.LCD_Err, "žiadna porucha", "porucha")));
   r.push_back(Line("príznak poruchy fiskálne pamäte: ", Word(s.FM_Err, "žiadna porucha", "porucha")));
   r.push_back(Line("príznak chýbajúceho papiera v tlačiarni: ", Word(s.PA1_Err, "žiadna porucha", "porucha")));
@@ -168,17 +168,18 @@ std::vector<std::u16string> HWStatusReportLines(const THWStatus& s) {
 
 std::vector<std::u16string> SWStatusReportLines(const TSWStatus& s, char16_t decimal_separator) {
   std::vector<std::u16string> r = {u"SW status FM", u"============"};
-  r.push_back(Line("aktuálny dátum a čas na pokladnici: ", U(FormatCivil("dd.MM.yyyy HH:mm:ss", DecodeDateTime(s.FM_DateTime)))));
+  r.push_back(Line("aktuálny dátum a čas na pokladnici: ",
+                   U(FormatCivil("dd.MM.yyyy HH:mm:ss", DecodeDateTime(s.FM_DateTime)))));
   r.push_back(Line("čislo aktualného pokladničného dokladu: ", s.FM_ReceiptNo));
   r.push_back(Line("aktuálny medzisúčet: ", Amount(s.FM_Subtotal, decimal_separator)));
   r.push_back(Line("príznak stavu dokladu: ", Word(s.FM_ReceiptOpen, "ukončený doklad", "rozpracovaný doklad")));
   r.push_back(Line("príznak stavu uhrádzania dokladu: ",
-            Word(s.FM_PaymentStarted, "ešte nebol hradený", "uhrádzanie začalo")));
+                   Word(s.FM_PaymentStarted, "ešte nebol hradený", "uhrádzanie začalo")));
   r.push_back(Line("príznak servisného modu: ", Word(s.FM_ServiceMode, "neaktívny", "aktívny")));
   r.push_back(Line("príznak superuser modu: ", Word(s.FM_SuperUser, "neaktívny", "aktívny")));
   r.push_back(Line("príznak stavu dennej uzávierky a moznosti zmeny nastavenia na pokladnici: ",
-            Word(s.FM_NeedZReport, "po uzávierke je možne meniť nastavenia",
-                 "pred uzávierkou nie je možne meniť nastavenia")));
+                   Word(s.FM_NeedZReport, "po uzávierke je možne meniť nastavenia",
+                        "pred uzávierkou nie je možne meniť nastavenia")));
   r.push_back(Line("zaplnenie tlačového buffra: ", s.FM_PrintBuffLeft));
   r.push_back(Line("verzia firmware pokladnice: ", s.FM_SW_ver));
   r.push_back(Line("príznak poruchy kontrolnej sumy RAM: ", Word(s.FM_RAM_Err, "žiadna porucha", "porucha")));

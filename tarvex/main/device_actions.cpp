@@ -81,8 +81,8 @@ void TMainForm::AskRegisterClock(bool date) {
                  date ? QStringLiteral("DDMMYYYY") : QStringLiteral("HHMMSS"), text, date ? 8 : 6)) {
     return;
   }
-  const TClockOutcome outcome =
-      SetRegisterClock(date ? TClockField::kDate : TClockField::kTime, Program.DeviceModel, ToAnsi(text).c_str());
+  const TClockField field = date ? TClockField::kDate : TClockField::kTime;
+  const TClockOutcome outcome = SetRegisterClock(field, Program.DeviceModel, ToAnsi(text).c_str());
   if (outcome.service_centre_only) {
     Dialogs().ShowInformation(QString::fromUtf8(kServiceCentreOnlyText.data(), kServiceCentreOnlyText.size()));
   }

@@ -14,9 +14,9 @@ TEST(CivilDate, WhichDaysExist) {
     bool valid;
   };
   const Case cases[] = {
-      {2024, 2, 29, true},  {2023, 2, 29, false}, {1900, 2, 29, false}, {2000, 2, 29, true},
-      {2024, 4, 31, false}, {2024, 12, 31, true}, {2024, 13, 1, false}, {2024, 0, 1, false},
-      {2024, 1, 0, false},  {2024, 1, 32, false}, {1, 1, 1, true},      {0, 1, 1, false},
+      {2024, 2, 29, true},  {2023, 2, 29, false},  {1900, 2, 29, false},  {2000, 2, 29, true},
+      {2024, 4, 31, false}, {2024, 12, 31, true},  {2024, 13, 1, false},  {2024, 0, 1, false},
+      {2024, 1, 0, false},  {2024, 1, 32, false},  {1, 1, 1, true},       {0, 1, 1, false},
       {10000, 1, 1, false}, {2024, 257, 1, false}, {2024, 1, 257, false},  // not cut to a byte
       {2024, -1, 1, false},
   };

@@ -20,7 +20,9 @@ struct TReadRow {
   size_t max_lines;  // field lines the layout allows
 };
 
-void PrintTo(const TReadRow& row, std::ostream* os) { *os << row.args << " / command " << row.cmd; }
+void PrintTo(const TReadRow& row, std::ostream* os) {
+  *os << row.args << " / command " << row.cmd;
+}
 
 struct TShape {
   const char* name;
@@ -40,7 +42,9 @@ std::vector<TShape> Shapes() {
 std::vector<std::string> Lines(const std::string& out) {
   std::vector<std::string> lines;
   size_t pos = 0;
-  for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1) lines.push_back(out.substr(pos, nl - pos));
+  for (size_t nl; (nl = out.find('\n', pos)) != std::string::npos; pos = nl + 1) {
+    lines.push_back(out.substr(pos, nl - pos));
+  }
   if (pos < out.size()) lines.push_back(out.substr(pos) + " <no newline>");
   return lines;
 }

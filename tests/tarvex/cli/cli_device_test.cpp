@@ -64,7 +64,8 @@ TEST_F(CliDevice, ARecordThatCannotGoBackIsNamed) {
   const TRun r = Cli(args);
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("record 3 holds a value"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("result: -2\nmessage: Nesprávne vstupné parametre knižnice.\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("result: -2\nmessage: Nesprávne vstupné parametre knižnice.\n"), std::string::npos)
+      << r.out;
   EXPECT_TRUE(reg_.Requests().empty());
 }
 

@@ -157,44 +157,34 @@ TEST_F(CommandData, RefusedInputsSendNothing) {
 TEST_F(CommandData, ReadBackThatCannotGoBackIsRefused) {
   const std::string plu = "00000000000042" "Syr?            " "0000000150" "2" "0000000000";
   const std::string dept = "Pecivo?           " "1" "0" "0000000250" "0000000000";
-  const std::string blank_plu(51, ' '), blank_dept(40, ' ');
+  // `record` with `mark` written from `at`, in slot `slot` of a block of blank records.
+  auto block = [](std::string record, size_t at, const std::string& mark, size_t slot) {
+    record.replace(at, mark.size(), mark);
+    std::string records(8 * record.size(), ' ');
+    return records.replace(slot * record.size(), record.size(), record);
+  };
   struct TCase {
     const char* what;
-    std::function<int32_t(int32_t*)> call;
+    bool is_plu;
+    std::string records;
     int32_t record;
   };
   const TCase cases[] = {
-      {"PLU department '?'",
-       [&](int32_t* r) {
-         return Plu("10000" + plu + blank_plu + plu.substr(0, 40) + "?" + plu.substr(41) + std::string(5 * 51, ' '), r);
-       },
-       2},
-      {"PLU price shown as -?????????",
-       [&](int32_t* r) {
-         return Plu("10000" + plu.substr(0, 30) + "-?????????" + plu.substr(40) + std::string(7 * 51, ' '), r);
-       },
-       0},
-      {"PLU stock with '?'",
-       [&](int32_t* r) { return Plu("10000" + std::string(7 * 51, ' ') + plu.substr(0, 41) + "00000?0000", r); }, 7},
-      {"department tax '?'",
-       [&](int32_t* r) { return Depts("1" + dept.substr(0, 18) + "?" + dept.substr(19) + std::string(7 * 40, ' '), r); },
-       0},
-      {"department single item '?'",
-       [&](int32_t* r) {
-         return Depts("1" + dept + blank_dept + dept.substr(0, 19) + "?" + dept.substr(20) + std::string(5 * 40, ' '), r);
-       },
-       2},
-      {"department limit shown as -?????????",
-       [&](int32_t* r) { return Depts("1" + dept.substr(0, 30) + "-?????????" + std::string(7 * 40, ' '), r); }, 0},
+      {"PLU department", true, block(plu, 40, "?", 2), 2},
+      {"PLU price shown as -?????????", true, block(plu, 30, "-?????????", 0), 0},
+      {"PLU stock", true, block(plu, 46, "?", 7), 7},
+      {"department tax", false, block(dept, 18, "?", 0), 0},
+      {"department single item", false, block(dept, 19, "?", 2), 2},
+      {"department limit shown as -?????????", false, block(dept, 30, "-?????????", 0), 0},
   };
   for (const auto& c : cases) {
     int32_t refused = 99;
-    EXPECT_EQ(c.call(&refused), -2) << c.what;
+    EXPECT_EQ(c.is_plu ? Plu("10000" + c.records, &refused) : Depts("1" + c.records, &refused), -2) << c.what;
     EXPECT_EQ(refused, c.record) << c.what;
   }
   EXPECT_TRUE(reg_.Requests().empty());
   int32_t refused = 99;
-  EXPECT_EQ(Plu("10000" + plu + std::string(7 * 51, ' '), &refused), 0) << "a '?' in a name goes as it is";
+  EXPECT_EQ(Plu("10000" + block(plu, 0, "", 0), &refused), 0) << "a '?' in a name goes as it is";
   EXPECT_EQ(refused, -1);
   EXPECT_EQ(Plu("2" + std::string(412, ' '), &refused), -2);
   EXPECT_EQ(refused, -1) << "a refusal of the block, not of a record";

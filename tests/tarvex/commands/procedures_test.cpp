@@ -127,7 +127,7 @@ TEST(LastUpdateDate, ReadsTheDateAtTheStart) {
       {"31022012", false, {}},
       {"0112", false, {}},
       {"xx122011", false, {}},
-      {std::string("0112\0" "2011", 9), false, {}},  // the text ends at its NUL
+      {std::string("0112") + '\0' + "2011", false, {}},  // the text ends at its NUL
       {"", false, {}},
   };
   for (const auto& c : cases) {

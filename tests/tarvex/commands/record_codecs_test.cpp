@@ -134,8 +134,8 @@ TEST(RecordCodecs, UnshownValuesAreNeverEncoded) {
   EXPECT_FALSE(EncodePluRecord(U("1234567890123?" "name" + std::string(37, ' ')), r.data())) << "code";
   EXPECT_EQ(r, untouched);
   // The name is text: a '?' there goes as it is.
-  EXPECT_EQ(DecodeDepartmentRecord(EncodeDept("Čo?" + std::string(15, ' ') + "1" "0" "0000000001" "0000000002").data()),
-            U("Čo?" + std::string(15, ' ') + "1" "0" "0000000001" "0000000002"));
+  const std::string named = "Čo?" + std::string(15, ' ') + "1" "0" "0000000001" "0000000002";
+  EXPECT_EQ(DecodeDepartmentRecord(EncodeDept(named).data()), U(named));
 }
 
 TEST(RecordCodecs, IntToBCD) {

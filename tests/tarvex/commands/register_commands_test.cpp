@@ -182,13 +182,15 @@ TEST_F(Parameters, ReadsStayInsideTheAnswerBuffer) {
     for (const size_t length : {link::kMaxAnswerData, link::kMaxAnswerData - 1}) {
       const std::string answer(length, 'a');
       Model([&](sim::TRegisterModel& m) {
-        m.Handle(c.cmd, [answer](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Ok(answer); });
+        m.Handle(c.cmd,
+                 [answer](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Ok(answer); });
       });
       std::vector<char> buf(link::kMaxAnswerData + 8, 'g');
       std::memcpy(buf.data(), c.request.c_str(), c.request.size() + 1);
       ASSERT_EQ(c.transfer(buf.data()), 0) << c.what;
       EXPECT_EQ(std::string(buf.data(), length), answer) << c.what;
-      EXPECT_EQ(std::string(buf.data() + link::kMaxAnswerData, 8), "gggggggg") << c.what << " wrote past the buffer";
+      EXPECT_EQ(std::string(buf.data() + link::kMaxAnswerData, 8), "gggggggg")
+          << c.what << " wrote past the buffer";
       if (length < link::kMaxAnswerData) {
         EXPECT_EQ(buf[length], '\0') << c.what;
       }

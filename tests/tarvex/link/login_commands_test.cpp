@@ -100,7 +100,9 @@ TEST_F(LoginCommandsTest, OpenLinkTakesPortNames) {
   EXPECT_EQ(ServiceLogin(nullptr), 0);
   EXPECT_EQ(OpenLink("com" + std::to_string(kPort)), 0) << LastErrorText;
   EXPECT_EQ(ServiceLogin(nullptr), 0);
-  for (const char* refused : {"", "COM0", "ttyS0", "LPT1"}) EXPECT_EQ(OpenLink(std::string(refused)), -2) << refused;
+  for (const char* refused : {"", "COM0", "ttyS0", "LPT1"}) {
+    EXPECT_EQ(OpenLink(std::string(refused)), -2) << refused;
+  }
   EXPECT_TRUE(Link.IsOpen()) << "a refused name changes nothing";
   {
     TLinkSession session(kPort);

@@ -23,7 +23,7 @@ std::string Digits(const std::string& text, size_t width, const char* what) {
   return text;
 }
 
-// A percentage in hundredths as its 4-digit field.
+// A percentage in hundredths as its field of `width` digits.
 std::string Hundredths(const std::string& text, size_t width, const char* what) {
   return Utf16ToAnsi(ZeroPadded(ParseInt(text, 0, 9999, what), width));
 }

@@ -22,7 +22,7 @@ void SleepUs(int64_t us) {
   if (us > 0) std::this_thread::sleep_for(std::chrono::microseconds(us));
 }
 
-TLocalTime LocalNow() {
+TCivilTime LocalNow() {
   const std::time_t now = std::time(nullptr);
   std::tm tm{};
 #ifdef _WIN32

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/civil_date.h"
+
 namespace orvx {
 
 // Milliseconds since an arbitrary fixed point; never goes backwards.
@@ -19,9 +21,6 @@ int64_t ThreadCpuUs();
 
 // The computer's local calendar time, for the commands that send "today" or
 // "now" to the register.
-struct TLocalTime {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-TLocalTime LocalNow();
+TCivilTime LocalNow();
 
 }  // namespace orvx

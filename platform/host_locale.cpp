@@ -1,6 +1,5 @@
 #include "platform/host_locale.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include "platform/codepage.h"
@@ -66,12 +65,6 @@ THostLocale ReadWindowsLocale() {
 }
 #endif
 
-std::string Padded(int value, int width) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*d", width, value);
-  return buf;
-}
-
 }  // namespace
 
 THostLocale HostLocale() {
@@ -127,47 +120,6 @@ std::string PatternFromStrftime(const std::string& format) {
       case '%': out += '%'; break;
       default: break;  // names of days and months, time zones: not used in these patterns
     }
-  }
-  return out;
-}
-
-std::string FormatDateTime(const std::string& pattern, int year, int month, int day, int hour, int minute,
-                           int second) {
-  std::string out;
-  size_t i = 0;
-  while (i < pattern.size()) {
-    const char c = pattern[i];
-    if (c == '\'') {  // quoted literal; '' inside is one quote
-      ++i;
-      while (i < pattern.size()) {
-        if (pattern[i] == '\'') {
-          if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
-            out += '\'';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        out += pattern[i++];
-      }
-      continue;
-    }
-    size_t run = 1;
-    while (i + run < pattern.size() && pattern[i + run] == c) ++run;
-    const int width = run >= 2 ? 2 : 1;
-    switch (c) {
-      case 'd': out += Padded(day, width); break;
-      case 'M': out += Padded(month, width); break;
-      case 'y': out += run >= 3 ? Padded(year, 4) : Padded(year % 100, 2); break;
-      case 'H': out += Padded(hour, width); break;
-      case 'h': out += Padded(hour % 12 == 0 ? 12 : hour % 12, width); break;
-      case 'm': out += Padded(minute, width); break;
-      case 's': out += Padded(second, width); break;
-      case 't': out += run >= 2 ? (hour < 12 ? "AM" : "PM") : (hour < 12 ? "A" : "P"); break;
-      default: out.append(run, c); break;
-    }
-    i += run;
   }
   return out;
 }

@@ -8,8 +8,7 @@
 
 namespace orvx {
 
-// Patterns use the letters d, dd, M, MM, yy, yyyy, H, HH, h, hh, m, mm, s, ss
-// and tt (AM/PM); text in single quotes and every other character is literal.
+// Patterns are those of FormatCivil (platform/civil_date.h).
 struct THostLocale {
   char DecimalSeparator = '.';
   char ThousandSeparator = 0;  // 0: no grouping
@@ -26,11 +25,7 @@ THostLocale HostLocale();
 void OverrideHostLocale(std::optional<THostLocale> locale);
 
 // Converts a POSIX strftime date or time format (%d %e %m %y %Y %D %F %H %k
-// %I %l %M %S %p %T %R %r) into the pattern letters above.
+// %I %l %M %S %p %T %R %r) into a pattern.
 std::string PatternFromStrftime(const std::string& format);
-
-// Formats a date and time with a pattern; the fields are taken as given.
-std::string FormatDateTime(const std::string& pattern, int year, int month, int day, int hour, int minute,
-                           int second);
 
 }  // namespace orvx

@@ -20,16 +20,14 @@ constexpr char kEndOfLines = 0x04;
 constexpr size_t kTailSize = 64 - 3;
 
 std::string Header(const TJournalDocument& doc, TModelKind kind) {
-  const TCivil c = SecondsToCivil(doc.time);
-  const std::string d = FormatDdMmYyyy(c), t = FormatHhNnSs(c);
-  if (kind == TModelKind::kOrv) return Fit(FormatYyyyMmDd(c) + t.substr(0, 4) + ZeroPad(doc.z_number, 4), 16);
-  const std::string text = d.substr(0, 2) + "." + d.substr(2, 2) + "." + d.substr(4) + " " + t.substr(0, 2) + ":" +
-                           t.substr(2, 2) + ":" + t.substr(4) + " Z" + ZeroPad(doc.z_number, 4) + " R" +
+  const TCivilTime c = SecondsToCivil(doc.time);
+  if (kind == TModelKind::kOrv) return Fit(FormatCivil("yyyyMMddHHmm", c) + ZeroPad(doc.z_number, 4), 16);
+  const std::string text = FormatCivil("dd.MM.yyyy HH:mm:ss", c) + " Z" + ZeroPad(doc.z_number, 4) + " R" +
                            ZeroPad(doc.receipt_no, 4) + (doc.fiscal ? " FISKALNY" : " NEFISKALNY");
   return Fit(text, 66);
 }
 
-std::string Date8(int64_t time) { return FormatYyyyMmDd(SecondsToCivil(time)); }
+std::string Date8(int64_t time) { return FormatCivil(kDigitsYyyyMmDd, SecondsToCivil(time)); }
 
 }  // namespace
 

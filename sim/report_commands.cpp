@@ -13,9 +13,7 @@ namespace {
 constexpr int64_t kTimeWindowS = 3600;
 
 std::string DateLine(const TRegisterState& s) {
-  const TCivil now = SecondsToCivil(RegisterNow(s));
-  const std::string d = FormatDdMmYyyy(now), t = FormatHhNnSs(now);
-  return d.substr(0, 2) + "." + d.substr(2, 2) + "." + d.substr(4) + "  " + t.substr(0, 2) + ":" + t.substr(2, 2);
+  return FormatCivil("dd.MM.yyyy  HH:mm", SecondsToCivil(RegisterNow(s)));
 }
 
 std::vector<TJournalLine> TaxLines(const TRegisterState& s) {
@@ -131,7 +129,7 @@ TAnswer SetDate(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
   if (auto e = ClockAccess(s)) return *e;
   const int64_t now = RegisterNow(s);
-  TCivil c = SecondsToCivil(now);
+  TCivilTime c = SecondsToCivil(now);
   if (!ParseDdMmYyyy(d, c)) return TAnswer::Error(kErrDateSet);
   const int64_t wanted = CivilToSeconds(c);
   if (wanted / kSecondsPerDay < s.last_date_s / kSecondsPerDay) return TAnswer::Error(kErrDateInvalid);
@@ -143,8 +141,8 @@ TAnswer SetTime(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
   if (auto e = ClockAccess(s)) return *e;
   const int64_t now = RegisterNow(s);
-  TCivil c = SecondsToCivil(now);
-  if (!ParseHhNnSs(d, c)) return TAnswer::Error(kErrTimeSet);
+  TCivilTime c = SecondsToCivil(now);
+  if (!ParseHhMmSs(d, c)) return TAnswer::Error(kErrTimeSet);
   const int64_t wanted = CivilToSeconds(c);
   if (std::llabs(wanted - now) > kTimeWindowS) return TAnswer::Error(kErrDateOrTime);
   s.clock_offset_s += wanted - now;

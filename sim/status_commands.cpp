@@ -32,8 +32,8 @@ std::string HardwareStatus(const TRegisterState& s) {
 }
 
 std::string SoftwareStatus(const TRegisterState& s) {
-  const TCivil now = SecondsToCivil(RegisterNow(s));
-  std::string a = FormatDdMmYyyy(now) + FormatHhNnSs(now);
+  const TCivilTime now = SecondsToCivil(RegisterNow(s));
+  std::string a = FormatCivil(kDigitsDdMmYyyy, now) + FormatCivil(kDigitsHhMmSs, now);
   a += ZeroPad(s.receipt_no, 6);
   a += "000000";
   a += ZeroPad(0, 10);  // no sale in progress, subtotal 0

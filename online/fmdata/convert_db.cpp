@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/civil_date.h"
+
 namespace online {
 namespace {
 
@@ -13,12 +15,6 @@ constexpr size_t kResetSize = 10;
 
 bool IsBlank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
-
-int DaysInMonth(int year, int month) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : days[month - 1];
 }
 
 // Floor division and remainder for a positive divisor.
@@ -79,9 +75,11 @@ std::string TConvertDb::AmountText(int64_t hundredths) const {
 }
 
 std::string TConvertDb::DateTimeText(const TFmDateTime& t) const {
-  std::string text = orvx::FormatDateTime(FLocale.ShortDateFormat, t.Year, t.Month, t.Day, 0, 0, 0);
-  if (t.Hour != 0 || t.Minute != 0 || t.Second != 0)
-    text += " " + orvx::FormatDateTime(FLocale.LongTimeFormat, t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second);
+  const orvx::TCivilTime civil{t.Year, t.Month, t.Day, t.Hour, t.Minute, t.Second};
+  std::string text = orvx::FormatCivil(FLocale.ShortDateFormat, civil);
+  if (t.Hour != 0 || t.Minute != 0 || t.Second != 0) {
+    text += " " + orvx::FormatCivil(FLocale.LongTimeFormat, civil);
+  }
   return text;
 }
 
@@ -96,8 +94,7 @@ bool TConvertDb::ReadDateTime(std::span<const uint8_t> bytes, size_t position, b
     if (!Encoding.Isinclen) ++position;
   }
   out = {2000 + v[0], v[1], v[2], v[3], v[4], v[5]};
-  return out.Month >= 1 && out.Month <= 12 && out.Day >= 1 && out.Day <= DaysInMonth(out.Year, out.Month) &&
-         out.Hour < 24 && out.Minute < 60 && out.Second < 60;
+  return orvx::IsValidDate(out.Year, out.Month, out.Day) && orvx::IsValidTime(out.Hour, out.Minute, out.Second);
 }
 
 std::string TConvertDb::Label(const TIniFile& labels, const char* section, const char* key, const char* fallback) {

@@ -9,22 +9,37 @@
 #include "tarvex/link/link.h"
 
 namespace orvx::cli {
+namespace {
+
+// UTF-8 keeps every byte of a multi-byte character above 0x7F, so bytes
+// are safe to judge alone.
+std::string OneLine(std::string utf8) {
+  for (char& c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) c = '.';
+  }
+  return utf8;
+}
+
+}  // namespace
 
 int Report(const TOutcome& outcome) {
   std::printf("result: %d\n", outcome.result);
   if (outcome.result != 0) {
     std::string message = Utf16ToUtf8(ErrorMessage(outcome.result));
-    // One line per field: the carriage return inside the text of -1 becomes a blank.
+    // The carriage return inside the text of -1 becomes a blank.
     for (char& c : message) {
       if (c == '\r' || c == '\n') c = ' ';
     }
-    std::printf("message: %s\n", message.c_str());
+    std::printf("message: %s\n", OneLine(message).c_str());
+    std::fflush(stdout);
+    return kExitFailed;
   }
   if (!outcome.data.empty()) std::printf("data: %s\n", HexBytes(outcome.data).c_str());
   if (outcome.end_of_data) std::printf("end: yes\n");
-  for (const auto& line : outcome.extra) std::printf("%s\n", line.c_str());
+  for (const auto& line : outcome.extra) std::printf("%s\n", OneLine(line).c_str());
   std::fflush(stdout);
-  return outcome.result == 0 ? kExitOk : kExitFailed;
+  return kExitOk;
 }
 
 TOutcome LinkOutcome(int32_t result) {
@@ -36,6 +51,31 @@ TOutcome LinkOutcome(int32_t result) {
   }
   out.end_of_data = result == 0 && Link.RecvEnd();
   return out;
+}
+
+void AddFields(TOutcome& out, std::string_view source, const char* label, size_t count, size_t stride,
+               size_t width, size_t offset) {
+  for (size_t i = 0; i < count; ++i) {
+    const size_t pos = i * stride + offset;
+    if (pos + width > source.size()) return;
+    const std::string key = std::string(label) + " " + std::to_string(i + 1);
+    out.extra.push_back(key + ": " + AnsiToUtf8(source.substr(pos, width)));
+  }
+}
+
+void AddField(TOutcome& out, std::string_view source, const char* key, size_t pos, size_t width) {
+  if (pos + width <= source.size()) {
+    out.extra.push_back(std::string(key) + ": " + AnsiToUtf8(source.substr(pos, width)));
+  }
+}
+
+TTextBuffer::TTextBuffer(std::string_view text) {
+  text = text.substr(0, bytes_.size() - 1);
+  text.copy(bytes_.data(), text.size());
+}
+
+std::string_view TTextBuffer::View(size_t count) const {
+  return {bytes_.data(), count < bytes_.size() ? count : bytes_.size()};
 }
 
 std::string HexBytes(const std::vector<uint8_t>& bytes) {

@@ -4,15 +4,20 @@
 //   message: <text of the code>            (only when the code is not 0)
 //   data: <HH HH ...>                      (only when answer data was stored)
 //   end: yes                               (only for an end-of-data answer)
+//   key: value                             (readable lines, only for result 0)
 // Exit status 0 for result 0, 1 for any other result, 2 for a usage error
 // (the command line, or a malformed ORVX_ setting).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tarvex/commands/transfer_buffer.h"
 
 namespace orvx::cli {
 
@@ -31,14 +36,41 @@ struct TOutcome {
   int32_t result = 0;
   std::vector<uint8_t> data;  // printed when not empty
   bool end_of_data = false;
-  std::vector<std::string> extra;  // readable "key: value" lines after the contract
+  std::vector<std::string> extra;  // readable lines after the contract, UTF-8
+
+  std::string_view Answer() const { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
 };
 
-// Prints the outcome and returns the exit status.
+// Prints the outcome and returns the exit status. After a failure only the
+// result and its message are printed. Control characters from the register,
+// which would break a line or the terminal, are printed as '.'.
 int Report(const TOutcome& outcome);
 
 // The link's last answer as an outcome (data and end mark when result is 0).
 TOutcome LinkOutcome(int32_t result);
+
+// Adds "LABEL N: FIELD" for fields N = 1..count of `source` (8-bit text), field N
+// being `width` characters at (N - 1) * stride + offset; stops at the first
+// field the source does not hold whole.
+void AddFields(TOutcome& out, std::string_view source, const char* label, size_t count, size_t stride,
+               size_t width, size_t offset = 0);
+// Adds "KEY: FIELD" when `source` holds the whole field.
+void AddField(TOutcome& out, std::string_view source, const char* key, size_t pos, size_t width);
+
+// The tool's own buffer for a command's text and the answer that replaces
+// it: as large as TransferBuffer and cleared, so a text is NUL-terminated.
+class TTextBuffer {
+ public:
+  // Holds `text`, cut to leave room for its NUL.
+  explicit TTextBuffer(std::string_view text = {});
+  char* Text() { return bytes_.data(); }
+  uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(bytes_.data()); }
+  // The first `count` characters, NULs included.
+  std::string_view View(size_t count) const;
+
+ private:
+  std::array<char, kTransferBufferSize> bytes_{};
+};
 
 std::string HexBytes(const std::vector<uint8_t>& bytes);
 // Parses "HH HH ..." (whitespace-separated pairs of hex digits).

@@ -1,11 +1,11 @@
 // tarvex-cli: the register's commands from a shell, for scripts and
 // diagnostics. Output is a stable contract; see cli_support.h.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/settings.h"
+#include "platform/host_paths.h"
 #include "tarvex/cli/subcommands.h"
 
 namespace {
@@ -14,33 +14,53 @@ using orvx::cli::TSubcommand;
 
 std::vector<TSubcommand> Table() {
   std::vector<TSubcommand> table;
-  orvx::cli::AppendLinkSubcommands(table);
-  orvx::cli::AppendDeviceSubcommands(table);
+  for (auto append : {orvx::cli::AppendLinkSubcommands, orvx::cli::AppendLoginSubcommands,
+                      orvx::cli::AppendStatusSubcommands, orvx::cli::AppendReportSubcommands,
+                      orvx::cli::AppendClockSubcommands, orvx::cli::AppendParameterSubcommands,
+                      orvx::cli::AppendFiscalSubcommands, orvx::cli::AppendBlockSubcommands,
+                      orvx::cli::AppendJournalSubcommands}) {
+    append(table);
+  }
   return table;
 }
 
 void Help(const std::vector<TSubcommand>& table) {
   std::printf(
-      "usage: tarvex-cli [--port N] SUBCOMMAND [ARGS...]\n"
+      "usage: tarvex-cli [--port PORT] SUBCOMMAND [ARGS...]\n"
       "\n"
-      "Talks to an ORVX register on COMN (N = 1..256, default 1). On Linux COMN is the\n"
-      "device in the environment variable ORVX_COMN, else /dev/ttyS<N-1>.\n"
+      "Talks to an ORVX register on PORT: a number N for COMN (1..256, default 1), COMN, or a\n"
+      "device path such as /dev/ttyUSB0. On Linux COMN is the device in the environment\n"
+      "variable ORVX_COMN, else /dev/ttyS<N-1>.\n"
       "\n"
-      "Output lines: 'result: CODE', then 'message: TEXT' when CODE is not 0, 'data: HH HH ...'\n"
-      "when the register sent data, 'end: yes' for an end-of-data answer. Exit status 0 when\n"
-      "the result is 0, 1 for any other result, 2 for a usage error or a malformed ORVX_\n"
-      "setting (a password or code that does not have its documented shape).\n"
+      "Output lines: 'result: CODE', then 'message: TEXT' when CODE is not 0 (and nothing\n"
+      "more); otherwise 'data: HH HH ...' when the register sent data, 'end: yes' for an\n"
+      "end-of-data answer, and the readable lines of the subcommand. Exit status 0 when the\n"
+      "result is 0, 1 for any other result, 2 for a usage error or a malformed ORVX_ setting\n"
+      "(a password or code that does not have its documented shape).\n"
       "\n"
       "Subcommands:\n");
   for (const auto& s : table) {
-    std::printf("  %s %s\n", s.name, s.synopsis);
-    std::string help = s.help;
+    std::printf("  %s%s%s\n", s.name, *s.synopsis != '\0' ? " " : "", s.synopsis);
+    const std::string help = s.help;
     for (size_t pos = 0, next; pos < help.size(); pos = next + 1) {
       next = help.find('\n', pos);
       if (next == std::string::npos) next = help.size();
       std::printf("      %s\n", help.substr(pos, next - pos).c_str());
     }
   }
+}
+
+// --port as the link takes it: a number is COMn, a name is checked as it is.
+std::string PortName(const std::optional<std::string>& given) {
+  using namespace orvx;
+  if (!given) return "COM1";
+  if (!given->empty() && given->find_first_not_of("0123456789") == std::string::npos) {
+    return "COM" + std::to_string(cli::ParseInt(*given, kMinComPort, kMaxComPort, "--port"));
+  }
+  if (ResolvePortName(*given).empty()) {
+    throw cli::EUsage("--port takes a number 1..256, COMn or a device path, not '" + *given + "'");
+  }
+  return *given;
 }
 
 }  // namespace
@@ -55,8 +75,7 @@ int main(int argc, char** argv) {
       Help(table);
       return kExitOk;
     }
-    const auto port_text = global.TakeOption("--port");
-    const int32_t port = port_text ? ParseInt(*port_text, 1, 256, "--port") : 1;
+    const std::string port = PortName(global.TakeOption("--port"));
     const std::string name = global.Take("subcommand (see --help)");
     std::vector<std::string> rest;
     while (auto w = global.TakeOptional()) rest.push_back(*w);

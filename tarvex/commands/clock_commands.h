@@ -7,9 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-
-#include "platform/clock.h"
 
 namespace orvx {
 
@@ -17,9 +14,5 @@ int32_t SetDate(const char* text);         // command 8, "ddmmyyyy", 12500 ms
 int32_t SetTime(const char* text);         // command 7, "hhnnss", 12500 ms
 int32_t SetDateOrToday(const char* text);  // command 8, today when empty, 1000 ms
 int32_t SetTimeOrNow(const char* text);    // command 7, now when empty, 1000 ms
-
-// "ddmmyyyy" and "hhnnss" of a local time.
-std::string DateText(const TLocalTime& t);
-std::string TimeText(const TLocalTime& t);
 
 }  // namespace orvx

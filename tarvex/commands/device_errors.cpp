@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "tarvex/commands/login_commands.h"
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/link/result_codes.h"
 
@@ -37,6 +38,12 @@ TDeviceErrorReporter SetDeviceErrorReporter(TDeviceErrorReporter reporter) {
 void ShowDeviceError(int32_t code) {
   const std::u16string text = u"Chyba: " + AnsiToUtf16(std::to_string(code)) + u"\r\n" + ErrorMessage(code);
   Reporter()(code, text);
+}
+
+void ReportDeviceFailure(int32_t code) {
+  if (code == 0) return;
+  ShowDeviceError(code);
+  ClearDeviceError();
 }
 
 }  // namespace orvx

@@ -23,4 +23,8 @@ TDeviceErrorReporter SetDeviceErrorReporter(TDeviceErrorReporter reporter);
 // Reports a failed command through the installed reporter.
 void ShowDeviceError(int32_t code);
 
+// What the windows do after a failed command: ShowDeviceError, then the
+// error clear (command 29). Nothing for 0.
+void ReportDeviceFailure(int32_t code);
+
 }  // namespace orvx

@@ -15,9 +15,6 @@ constexpr int32_t kCmdLastUpdate = 96;
 
 constexpr size_t kServicePasswordWidth = 8;
 constexpr size_t kOwnerPasswordWidth = 4;
-constexpr size_t kClerkPasswordWidth = 3;
-constexpr int32_t kFirstClerk = 1;
-constexpr int32_t kLastClerk = 4;
 
 }  // namespace
 
@@ -40,7 +37,7 @@ int32_t OwnerLogin(const char* password) {
 
 int32_t ClerkLogin(int32_t clerk, const char* password) {
   return RunCommandFunction([&] {
-    if (clerk < kFirstClerk || clerk > kLastClerk) return kResultBadInput;
+    if (clerk < 1 || clerk > kClerks) return kResultBadInput;
     const std::u16string pw = InputText(password);
     const std::u16string padded = pw.empty() ? AnsiToUnicode(settings::ClerkPassword().Required())
                                              : PadText(pw, kClerkPasswordWidth, u'0');

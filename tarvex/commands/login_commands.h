@@ -5,6 +5,7 @@
 // configured password throws settings::ESettingError and sends nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // DefaultServicePassword and DefaultPModePassword, which the windows pass to
@@ -12,6 +13,9 @@
 #include "tarvex/data/program_state.h"
 
 namespace orvx {
+
+inline constexpr int32_t kClerks = 4;  // numbered 1..kClerks
+inline constexpr size_t kClerkPasswordWidth = 3;
 
 // Command 1. The password padded with spaces to 8 characters (the service
 // password from the settings when empty).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tarvex/commands/command_runner.h"
+#include "tarvex/commands/login_commands.h"
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/data/number_text.h"
 
@@ -24,9 +25,7 @@ constexpr int32_t kCmdLimits = 57;
 constexpr int32_t kCmdCurrency = 58;
 constexpr int32_t kCmdReadFooter = 92;
 
-constexpr size_t kLineWidth = 32;
 constexpr size_t kModeTextWidth = 9;
-constexpr size_t kCurrencyTextWidth = 23;
 
 std::u16string Number(int32_t n) { return ZeroPadded(n, 1); }
 
@@ -34,15 +33,19 @@ bool CharIn(const std::u16string& text, size_t pos, char16_t lo, char16_t hi) {
   return pos < text.size() && text[pos] >= lo && text[pos] <= hi;
 }
 
+// The digit of the last of `count` items numbered from 1.
+char16_t LastDigit(size_t count) { return static_cast<char16_t>(u'0' + count); }
+
 // One in/out exchange: sends `data`; on success in the reading mode the
-// answer replaces the caller's text.
+// answer replaces the caller's text. The text's room is the answer's
+// largest size, so a NUL follows only an answer shorter than that.
 int32_t InOut(int32_t cmd, char* text, const std::u16string& data, bool reading) {
   uint8_t answer[kTransferBufferSize] = {};
   const int32_t result = SendTextCommand(cmd, data, kTimeoutDefault, answer);
   if (result == 0 && reading) {
     const auto n = static_cast<size_t>(Link.RecvCount());
     std::memcpy(text, answer, n);
-    text[n] = '\0';
+    if (n < link::kMaxAnswerData) text[n] = '\0';
   }
   return result;
 }
@@ -104,7 +107,8 @@ int32_t SetBarcodeType(int32_t prefix, int32_t type) {
 int32_t TransferCurrency(char* text) {
   return RunCommandFunction([&] {
     const std::u16string t = InputText(text);
-    if (t.size() != kCurrencyTextWidth || !CharIn(t, 0, u'0', u'1') || !CharIn(t, 1, u'1', u'6')) {
+    if (t.size() != kCurrencyTextWidth || !CharIn(t, 0, u'0', u'1') ||
+        !CharIn(t, 1, u'1', LastDigit(kCurrencies))) {
       return kResultBadInput;
     }
     return InOut(kCmdCurrency, text, t, t[0] == u'1');
@@ -114,7 +118,7 @@ int32_t TransferCurrency(char* text) {
 int32_t TransferClerk(char* text) {
   return RunCommandFunction([&] {
     const std::u16string t = InputText(text);
-    if (!CharIn(t, 0, u'0', u'1') || !CharIn(t, 1, u'1', u'4')) return kResultBadInput;
+    if (!CharIn(t, 0, u'0', u'1') || !CharIn(t, 1, u'1', LastDigit(kClerks))) return kResultBadInput;
     return InOut(kCmdClerk, text, t, t[0] == u'0');
   });
 }

@@ -6,13 +6,35 @@
 //
 // Every function returns 0, the register's error number, -1 exception,
 // -2 input refused before sending, -4 port closed, or the link's -5..-10.
-// In/out texts need room for 1017 bytes (pass TransferBuffer): the answer
-// is copied over them followed by a NUL, and only when the result is 0.
+// In/out texts need room for the largest answer, link::kMaxAnswerData (1016)
+// bytes. Only when the result is 0 the answer is copied over them, followed
+// by a NUL when it is shorter than that; TransferBuffer, cleared, always
+// leaves a terminated text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace orvx {
+
+// Layouts of the texts, for the callers that build or read them.
+inline constexpr size_t kLineWidth = 32;  // header, footer and receipt lines
+inline constexpr size_t kHeaderLines = 5;
+inline constexpr size_t kFooterLines = 2;
+inline constexpr size_t kTaxRateWidth = 4;  // hundredths of a percent
+inline constexpr size_t kTaxRatesSet = 4;   // rates one write sends
+inline constexpr size_t kTaxRatesRead = 5;  // rates a read gives, one per tax index
+inline constexpr size_t kSystemFlags = 5;
+inline constexpr size_t kLimitWidth = 4;  // discount, then increase, in hundredths of a percent
+inline constexpr size_t kCurrencies = 6;
+inline constexpr size_t kCurrencyTextWidth = 23;
+// A read currency: one unused character, then these fields in turn.
+inline constexpr size_t kCurrencyNameWidth = 10;
+inline constexpr size_t kCurrencyRateWidth = 9;
+// A read of the clerks: each clerk's password (kClerkPasswordWidth), then
+// its name, for all kClerks in turn.
+inline constexpr size_t kClerkNameWidth = 10;
+inline constexpr size_t kDepartmentTaxes = 8;
 
 // Command 2: line 1..5, "0", the text padded with spaces to 32.
 int32_t SetHeaderLine(int32_t line, const char* text);

@@ -1,90 +1,30 @@
-// The register's hardware and software status: two fixed-width answers cut
-// into records, and the two readable reports built from them. These are the
-// only command functions that report their own errors, because every caller
-// wants the error box and the error clear anyway.
+// The register's hardware and software status commands. The reads return
+// their code and fill the record; the Get forms are the only command
+// functions that report their own errors, for the windows that want the
+// error box and the error clear after every failed status read.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "tarvex/data/date_time.h"
+#include "tarvex/data/status_records.h"
 
 namespace orvx {
-
-struct THWStatus {
-  std::u16string Code;  // fiscal code
-  std::u16string DKP;
-  std::u16string TaxID;
-  int32_t Mode = 0;  // 0 fiscalised, 1 not yet
-  int32_t Memory = 0;
-  int32_t BatteryErr = 0;
-  int32_t Reset = 0;
-  int32_t ReceiptOpen = 0;
-  int32_t ZReport = 0;
-  int32_t ZReportNum = 0;
-  int32_t ZReportFree = 0;
-  std::u16string BatteryVoltage;
-  int32_t SaleMode = 0;
-  int32_t ZReportDaily = 0;
-  int32_t LCD_Err = 0;
-  int32_t FM_Err = 0;
-  int32_t PA1_Err = 0;
-  std::u16string Device;  // model code; "ORV" for the ORV model
-};
-
-struct TSWStatus {
-  TDateTime FM_DateTime;
-  int32_t FM_ReceiptNo = 0;
-  int64_t FM_Subtotal = 0;  // in hundredths
-  int32_t FM_ReceiptOpen = 0;
-  int32_t FM_PaymentStarted = 0;
-  int32_t FM_ServiceMode = 0;
-  int32_t FM_SuperUser = 0;
-  int32_t FM_NeedZReport = 0;  // 1: a Z report is due before settings may change
-  int32_t FM_PrintBuffLeft = 0;
-  std::u16string FM_SW_ver;  // empty: no register answered
-  int32_t FM_RAM_Err = 0;
-  int32_t FM_ResetCnt = 0;
-  int32_t FM_TaxRateCnt = 0;
-  int32_t FM_ClerkId = 0;
-};
-
-// Removes the first `count` characters of `text` and returns them (fewer when
-// the text is shorter).
-std::u16string TakeField(std::u16string& text, size_t count);
-// Trims surrounding spaces, then drops leading '0' characters.
-std::u16string StripLeadingZeros(std::u16string_view text);
-
-// The date of three number texts; a year below 100 is 2000 + year up to 30,
-// else 1900 + year. `fallback` when the numbers form no valid date. Throws
-// std::invalid_argument when a text is not a number.
-TDateTime DateFromFields(std::u16string_view year, std::u16string_view month, std::u16string_view day,
-                         TDateTime fallback);
-// The time of day of three number texts; `fallback` when they form no valid
-// time. Throws std::invalid_argument when a text is not a number.
-TDateTime TimeFromFields(std::u16string_view hour, std::u16string_view minute, std::u16string_view second,
-                         TDateTime fallback);
-
-// Cut an answer text into a record. ParseSWStatus throws
-// std::invalid_argument when its date or time fields are not numbers; the
-// fields already cut stay filled.
-void ParseHWStatus(std::u16string text, THWStatus& status);
-void ParseSWStatus(std::u16string text, TSWStatus& status);
 
 // Command 85: 0 and the answer in `answer`, or an error code.
 int32_t ReadHardwareStatus(uint8_t* answer);
 // Command 86: 0 and the answer in `answer`; on failure an empty text there.
 int32_t ReadSoftwareStatus(uint8_t* answer);
 
-// Read and cut the status. A failed command is reported (ShowDeviceError,
-// then ClearDeviceError) and leaves the record as it was. The caller opens
-// and closes the link. GetSWStatus lets ParseSWStatus's exception through.
+// Read and cut the status: 0 and the record filled, or the code of the
+// failed command with the record as it was. 0, the register's error number,
+// -1 exception, -4 port closed, or the link's -5..-10. ReadSWStatus lets
+// ParseSWStatus's std::invalid_argument through.
+int32_t ReadHWStatus(THWStatus& status);
+int32_t ReadSWStatus(TSWStatus& status);
+
+// The same, with a failure reported (ShowDeviceError, then
+// ClearDeviceError). The caller opens and closes the link.
 void GetHWStatus(THWStatus& status);
 void GetSWStatus(TSWStatus& status);
-
-// The readable reports, lines separated by CR. `decimal_separator` is the
-// user's, for the subtotal.
-std::u16string HWStatusReport(const THWStatus& status);
-std::u16string SWStatusReport(const TSWStatus& status, char16_t decimal_separator);
 
 }  // namespace orvx

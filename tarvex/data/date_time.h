@@ -3,10 +3,15 @@
 // date" and a date and a time of day simply add up.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
-#include <string>
+
+#include "platform/civil_date.h"
 
 namespace orvx {
+
+// Day 0 of TDateTime and of the day numbers of the firmware access code.
+inline constexpr std::chrono::sys_days kDayZero{std::chrono::year{1899} / 12 / 30};
 
 // Seconds since 30.12.1899 00:00:00.
 struct TDateTime {
@@ -16,20 +21,11 @@ struct TDateTime {
   friend bool operator==(TDateTime a, TDateTime b) = default;
 };
 
-bool IsValidDate(int year, int month, int day);
-bool IsValidTime(int hour, int minute, int second);
-
 // The date at midnight; false (nothing written) when it is not a valid date.
 bool TryEncodeDate(int year, int month, int day, TDateTime& out);
 // The time of day; false when it is not a valid time.
 bool TryEncodeTime(int hour, int minute, int second, TDateTime& out);
 
-struct TDateTimeParts {
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-};
-TDateTimeParts DecodeDateTime(TDateTime value);
-
-// "dd.mm.yyyy hh:nn:ss"
-std::string FormatDateTime(TDateTime value);
+TCivilTime DecodeDateTime(TDateTime value);
 
 }  // namespace orvx

@@ -3,13 +3,9 @@
 #include <stdexcept>
 
 #include "platform/settings.h"
+#include "tarvex/data/date_time.h"
 
 namespace orvx {
-namespace {
-
-constexpr std::chrono::sys_days kDayZero = std::chrono::year{1899} / 12 / 30;
-
-}  // namespace
 
 int DayNumber(std::chrono::year_month_day date) {
   return static_cast<int>((std::chrono::sys_days(date) - kDayZero).count());

@@ -14,6 +14,16 @@ constexpr size_t kDeptNameSize = 18;
 constexpr size_t kPluCodeDigits = 14;
 constexpr size_t kPluCodeBytes = 7;
 constexpr size_t kPluNameSize = 16;
+constexpr size_t kPluNameAt = kPluCodeDigits;
+
+// A name may hold '?' like any character; anywhere else it stands for a
+// value the text could not show.
+bool HoldsUnshownValue(std::u16string_view text, size_t name_at, size_t name_size) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kUnshownMark && (i < name_at || i >= name_at + name_size)) return true;
+  }
+  return false;
+}
 
 // Empty after trimming spaces and control characters: the slot is unused.
 bool IsBlankRecordText(std::u16string_view text) {
@@ -64,20 +74,20 @@ uint8_t DigitLessOne(char16_t c) {
 char16_t DigitPlusOne(uint8_t b) {
   if (b <= 8) return static_cast<char16_t>(u'1' + b);
   if (b == 0xFF) return u'0';
-  return u'?';  // no single digit says it; re-encodes as 1
+  return kUnshownMark;  // no single digit says it
 }
 
 uint8_t DigitValue(char16_t c, uint8_t fallback) {
   return c >= u'0' && c <= u'9' ? static_cast<uint8_t>(c - u'0') : fallback;
 }
 
-char16_t ValueDigit(uint8_t b) { return b <= 9 ? static_cast<char16_t>(u'0' + b) : u'?'; }
+char16_t ValueDigit(uint8_t b) { return b <= 9 ? static_cast<char16_t>(u'0' + b) : kUnshownMark; }
 
-// A 10-character number field of a decoded record. Values that need more
-// room (only below -999999999) are held at the lowest value that fits.
+// A 10-character number field of a decoded record. A value that needs more
+// room (only below -999999999) keeps its sign and marks its digits unshown.
 std::u16string NumberField(const uint8_t* bytes) {
   std::u16string text = BytesToNumberText(bytes, 4, kNumberWidth);
-  return text.size() <= kNumberWidth ? text : u"-999999999";
+  return text.size() <= kNumberWidth ? text : u"-" + std::u16string(kNumberWidth - 1, kUnshownMark);
 }
 
 }  // namespace
@@ -103,10 +113,11 @@ std::u16string BytesToNumberText(const uint8_t* bytes, size_t count, size_t widt
   return ZeroPadded(v, v < 0 && width > 0 ? width - 1 : width);
 }
 
-void EncodeDepartmentRecord(std::u16string_view text, uint8_t* record) {
+bool EncodeDepartmentRecord(std::u16string_view text, uint8_t* record) {
+  if (HoldsUnshownValue(text, 0, kDeptNameSize)) return false;
   if (IsBlankRecordText(text)) {
     std::memset(record, kEmptySlotByte, kWireRecordSize);
-    return;
+    return true;
   }
   const std::u16string t = Padded(text, kDepartmentTextSize);
   std::memset(record, 0, kWireRecordSize);
@@ -116,6 +127,7 @@ void EncodeDepartmentRecord(std::u16string_view text, uint8_t* record) {
   PutInt32(std::u16string_view(t).substr(20, kNumberWidth), record + 20);
   PutInt32(std::u16string_view(t).substr(30, kNumberWidth), record + 24);
   std::memset(record + 28, 0xFF, 4);
+  return true;
 }
 
 std::u16string DecodeDepartmentRecord(const uint8_t* record) {
@@ -128,20 +140,22 @@ std::u16string DecodeDepartmentRecord(const uint8_t* record) {
   return out;
 }
 
-void EncodePluRecord(std::u16string_view text, uint8_t* record) {
+bool EncodePluRecord(std::u16string_view text, uint8_t* record) {
+  if (HoldsUnshownValue(text, kPluNameAt, kPluNameSize)) return false;
   if (IsBlankRecordText(text)) {
     std::memset(record, kEmptySlotByte, kWireRecordSize);
-    return;
+    return true;
   }
   const std::u16string t = Padded(text, kPluTextSize);
   std::memset(record, 0, kWireRecordSize);
   int64_t code = 0;
   if (!TryParseInt64(std::u16string_view(t).substr(0, kPluCodeDigits), code)) code = 0;
   IntToBCD(static_cast<int>(kPluCodeDigits), record, code);
-  PutText(std::u16string_view(t).substr(14, kPluNameSize), record + 7);
+  PutText(std::u16string_view(t).substr(kPluNameAt, kPluNameSize), record + 7);
   PutInt32(std::u16string_view(t).substr(30, kNumberWidth), record + 23);
   record[27] = DigitLessOne(t[40]);
   PutInt32(std::u16string_view(t).substr(41, kNumberWidth), record + 28);
+  return true;
 }
 
 std::u16string DecodePluRecord(const uint8_t* record) {

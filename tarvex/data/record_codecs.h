@@ -2,6 +2,8 @@
 // register stores them as 32-byte binary records. These codecs translate
 // one record each way; every decoded text keeps its exact width, whatever
 // bytes came from the line, so a read-back block never shifts its fields.
+// What no field can say is shown as '?', and a text holding such a mark is
+// never encoded, so a read-back record cannot come back changed.
 #pragma once
 
 #include <cstddef>
@@ -15,14 +17,19 @@ inline constexpr size_t kWireRecordSize = 32;
 inline constexpr size_t kDepartmentTextSize = 40;
 inline constexpr size_t kPluTextSize = 51;
 inline constexpr uint8_t kEmptySlotByte = 0xFF;
+// Marks a digit the record's byte has none for, and fills a number field too
+// small for the record's value (only values below -999999999).
+inline constexpr char16_t kUnshownMark = u'?';
 
 // Text of 40 characters: name 18, tax index 1, single-item flag 1, unit
 // price 10, limit price 10. Shorter texts are taken as padded with spaces.
-void EncodeDepartmentRecord(std::u16string_view text, uint8_t* record);
+// False, with nothing written, when a field other than the name holds '?'.
+bool EncodeDepartmentRecord(std::u16string_view text, uint8_t* record);
 std::u16string DecodeDepartmentRecord(const uint8_t* record);
 
 // Text of 51 characters: code 14, name 16, price 10, department 1, stock 10.
-void EncodePluRecord(std::u16string_view text, uint8_t* record);
+// False, with nothing written, when a field other than the name holds '?'.
+bool EncodePluRecord(std::u16string_view text, uint8_t* record);
 std::u16string DecodePluRecord(const uint8_t* record);
 
 // `value` as packed BCD in (count - 1) / 2 + 1 bytes, filled from the last

@@ -87,17 +87,19 @@ AnswerVerdict CheckAnswer(const uint8_t* frame, size_t len, uint8_t packet_no) {
     v.result = -6;
     return v;
   }
-  // Too short to hold its fields: never read past the frame.
-  if (len < kMinAnswerLength) {
-    v.result = -9;
-    return v;
-  }
-  if (frame[1] != packet_no) {
+  // A short frame is still judged on the header bytes it holds; only what
+  // is really missing makes it undecodable. Fields end at the checksum.
+  const size_t fields_end = len - 2;
+  if (fields_end > 1 && frame[1] != packet_no) {
     v.result = -7;
     return v;
   }
-  if (frame[2] != kIdentifier[0] || frame[3] != kIdentifier[1]) {
+  if ((fields_end > 2 && frame[2] != kIdentifier[0]) || (fields_end > 3 && frame[3] != kIdentifier[1])) {
     v.result = -8;
+    return v;
+  }
+  if (len < kMinAnswerLength) {
+    v.result = -9;
     return v;
   }
   v.data_offset = 6;

@@ -48,8 +48,10 @@ struct AnswerVerdict {
   size_t data_length = 0;
 };
 
-// Validates an answer in the fixed order: checksum (-6), length (-9),
-// packet number (-7), identifier (-8), status and error digits (-9).
+// Validates an answer in the fixed order: checksum (-6), packet number (-7),
+// identifier (-8), then status and error digits (-9). A frame too short for
+// its fields is judged on the header bytes it does hold and is -9 only for
+// what is missing.
 AnswerVerdict CheckAnswer(const uint8_t* frame, size_t len, uint8_t packet_no);
 
 }  // namespace orvx::link

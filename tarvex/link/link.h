@@ -21,8 +21,29 @@ extern std::string LastErrorText;
 // given 200 ms. 0 opened; -2 port number out of range (nothing changes);
 // -1 the port could not be opened (LastErrorText says why).
 int32_t OpenLink(int32_t port);
+// The same for a port named as users write it: "COMn", or a device path
+// (beginning with '/') used as it is. -2 for a name that is neither.
+int32_t OpenLink(const std::string& port_name);
 
 // Closes the port if it is open. 0, or -1 with LastErrorText set.
 int32_t CloseLink();
+
+// Keeps the link open for a scope: opens it on construction, closes it on
+// every way out when the open succeeded.
+class TLinkSession {
+ public:
+  explicit TLinkSession(int32_t port) : FResult(OpenLink(port)) {}
+  explicit TLinkSession(const std::string& port_name) : FResult(OpenLink(port_name)) {}
+  ~TLinkSession() {
+    if (FResult == 0) CloseLink();
+  }
+  TLinkSession(const TLinkSession&) = delete;
+  TLinkSession& operator=(const TLinkSession&) = delete;
+  // OpenLink's result: 0 when the link is open.
+  int32_t Result() const { return FResult; }
+
+ private:
+  int32_t FResult;
+};
 
 }  // namespace orvx

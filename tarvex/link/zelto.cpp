@@ -14,18 +14,16 @@ constexpr int kWaitingPeriods = 3;
 
 TZelto::TZelto(const TLinkTiming& timing) : FTiming(timing) {}
 
-void TZelto::SetPortNumber(int n) {
-  if (IsOpen()) throw EPortError("the port number cannot change while the port is open");
-  FPortNumber = n;
+void TZelto::SetPortName(const std::string& name) {
+  if (IsOpen()) throw EPortError("the port cannot change while it is open");
+  FPortName = name;
 }
 
 void TZelto::Open() {
-  if (FPortNumber < kMinComPort || FPortNumber > kMaxComPort) {
-    throw EPortError("invalid port number " + std::to_string(FPortNumber));
-  }
-  const std::string device = ComPortDevice(FPortNumber);
+  const std::string device = ResolvePortName(FPortName);
+  if (device.empty()) throw EPortError("invalid port '" + FPortName + "'");
   if (FPort.Open(device, LineSettings{}) != PortStatus::kOk) {
-    throw EPortError("COM" + std::to_string(FPortNumber) + ": " + FPort.LastError());
+    throw EPortError(FPortName + ": " + FPort.LastError());
   }
   FLastInputUs = TickUs();
   // Pseudo-terminals have no modem lines; anything else is a real failure.

@@ -37,9 +37,11 @@ class TZelto {
 
   explicit TZelto(const TLinkTiming& timing = {});
 
-  // Port handling. The number selects COMn and may change only while closed.
-  void SetPortNumber(int n);
-  int PortNumber() const { return FPortNumber; }
+  // Port handling. The name selects the port and may change only while
+  // closed: "COMn" or a device path (see ResolvePortName).
+  void SetPortName(const std::string& name);
+  void SetPortNumber(int n) { SetPortName("COM" + std::to_string(n)); }
+  const std::string& PortName() const { return FPortName; }
   void Open();  // throws EPortError
   void Close();
   bool IsOpen() const { return FPort.IsOpen(); }
@@ -72,7 +74,7 @@ class TZelto {
 
   SerialPort FPort;
   TLinkTiming FTiming;
-  int FPortNumber = 0;
+  std::string FPortName;
   uint8_t FPacketNo = 0;
   TInternalBuffer FIntBuf{};
   int32_t FRecvCount = 0;

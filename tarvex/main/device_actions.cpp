@@ -5,9 +5,10 @@
 #include <cmath>
 
 #include "platform/codepage.h"
-#include "tarvex/commands/clock_commands.h"
+#include "platform/settings.h"
 #include "tarvex/commands/device_errors.h"
 #include "tarvex/commands/login_commands.h"
+#include "tarvex/commands/procedures.h"
 #include "tarvex/commands/report_commands.h"
 #include "tarvex/commands/status_commands.h"
 #include "tarvex/commands/transfer_buffer.h"
@@ -20,31 +21,6 @@
 
 namespace orvx {
 namespace {
-
-constexpr int32_t kErrServicePassword = 29;
-const QString kServiceCentreOnly =
-    QStringLiteral("!!!  Pre zmenu dátumu a času kontaktujte svoje Servisné stredisko !!!");
-
-// Closes the link when the action ends, also through an exception.
-class TLinkSession {
- public:
-  TLinkSession() : FOpen(OpenLink(Program.ComPortNumber) == 0) {}
-  ~TLinkSession() {
-    if (FOpen) CloseLink();
-  }
-  TLinkSession(const TLinkSession&) = delete;
-  TLinkSession& operator=(const TLinkSession&) = delete;
-  bool IsOpen() const { return FOpen; }
-
- private:
-  bool FOpen;
-};
-
-void ReportFailure(int32_t r) {
-  if (r == 0) return;
-  ShowDeviceError(r);
-  ClearDeviceError();
-}
 
 std::string ToAnsi(const QString& text) { return Utf16ToAnsi(text.toStdU16String()); }
 
@@ -59,9 +35,9 @@ bool ShowStatusReport(const std::u16string& report, const QString& otherCaption)
 }  // namespace
 
 void TMainForm::RunOneCommand(const std::function<int32_t()>& command) {
-  TLinkSession link;
-  if (!link.IsOpen()) return;
-  ReportFailure(command());
+  TLinkSession link(Program.ComPortNumber);
+  if (link.Result() != 0) return;
+  ReportDeviceFailure(command());
 }
 
 void TMainForm::XClerkReportExecute() { RunOneCommand(PrintClerkReport); }
@@ -84,8 +60,8 @@ void TMainForm::actStatusExecute() {
   THWStatus hw;
   TSWStatus sw;
   {
-    TLinkSession link;
-    if (!link.IsOpen()) return;
+    TLinkSession link(Program.ComPortNumber);
+    if (link.Result() != 0) return;
     GetHWStatus(hw);
     GetSWStatus(sw);
   }
@@ -96,46 +72,36 @@ void TMainForm::actStatusExecute() {
   }
 }
 
-// Date (or time) of the register: service login first on the default model,
-// where a refused password means only a service centre may change the clock;
-// the ORV model takes an empty text as today (now) and needs no login.
-void TMainForm::SetRegisterClock(bool date) {
-  TLinkSession link;
-  if (!link.IsOpen()) return;
+// Asks for the date (or time) with the link already open, as the register
+// procedure expects, and tells what came of it.
+void TMainForm::AskRegisterClock(bool date) {
+  TLinkSession link(Program.ComPortNumber);
+  if (link.Result() != 0) return;
   QString text;
   if (!InputText(date ? QStringLiteral("Nastavenie dátumu") : QStringLiteral("Nastavenie času"),
                  date ? QStringLiteral("DDMMYYYY") : QStringLiteral("HHMMSS"), text, date ? 8 : 6)) {
     return;
   }
-  const std::string value = ToAnsi(text);
-  int32_t r = 0;
-  if (Program.DeviceModel == kModelOrv) {
-    r = date ? SetDateOrToday(value.c_str()) : SetTimeOrNow(value.c_str());
-  } else {
-    r = ServiceLogin(DefaultServicePassword.c_str());
-    if (r == 0) {
-      r = date ? SetDate(value.c_str()) : SetTime(value.c_str());
-    } else if (r == kErrServicePassword) {
-      ClearDeviceError();
-      Dialogs().ShowInformation(kServiceCentreOnly);
-      r = 0;
-    }
+  const TClockField field = date ? TClockField::kDate : TClockField::kTime;
+  const TClockOutcome outcome = SetRegisterClock(field, Program.DeviceModel, ToAnsi(text).c_str());
+  if (outcome.service_centre_only) {
+    Dialogs().ShowInformation(QString::fromUtf8(kServiceCentreOnlyText.data(), kServiceCentreOnlyText.size()));
   }
-  ReportFailure(r);
+  ReportDeviceFailure(outcome.result);
 }
 
-void TMainForm::actSetDateExecute() { SetRegisterClock(true); }
-void TMainForm::actSetTimeExecute() { SetRegisterClock(false); }
+void TMainForm::actSetDateExecute() { AskRegisterClock(true); }
+void TMainForm::actSetTimeExecute() { AskRegisterClock(false); }
 
 void TMainForm::actClerkLoginExecute() {
   int64_t clerk = 10000;  // 1, in ten-thousandths
   if (!InputNumber(QStringLiteral("Zadajte ID pokladníka"), QStringLiteral("(rozsah 1 - 4)"), clerk, 0, 1)) return;
   QString password;
   if (!InputText(QStringLiteral("Zadajte HESLO pokladníka"), QString(), password, 3)) return;
-  TLinkSession link;
-  if (!link.IsOpen()) return;
+  TLinkSession link(Program.ComPortNumber);
+  if (link.Result() != 0) return;
   const auto number = static_cast<int32_t>(std::llround(static_cast<double>(clerk) / 10000.0));
-  ReportFailure(ClerkLogin(number, ToAnsi(password).c_str()));
+  ReportDeviceFailure(ClerkLogin(number, ToAnsi(password).c_str()));
 }
 
 void TMainForm::PmodepassExecute() {

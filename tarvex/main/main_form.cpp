@@ -12,15 +12,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "tarvex/commands/login_commands.h"
-#include "tarvex/commands/status_commands.h"
+#include "tarvex/commands/device_errors.h"
+#include "tarvex/commands/procedures.h"
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/common/connection_form.h"
 #include "tarvex/common/dialogs.h"
 #include "tarvex/common/form_lifetime.h"
 #include "tarvex/common/info_form.h"
 #include "tarvex/common/program_resources.h"
-#include "tarvex/data/firmware_builds.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
 
@@ -71,18 +70,6 @@ void ShowBusyWindow() {
   InfoForm->Mod_Koef = 1;
   InfoForm->AktualizujZobrazenie();
   InfoForm->repaint();
-}
-
-// The firmware judgement from the last-update answer in the transfer buffer.
-bool LastUpdateIsExtendedFirmware() {
-  const QString t = QString::fromStdU16String(TransferBufferToText(0));
-  auto number = [&](int from, int count) {
-    bool ok = false;
-    const int v = t.mid(from, count).toInt(&ok);
-    return ok ? v : 0;
-  };
-  const int day = number(0, 2), month = number(2, 2), year = number(4, 4);
-  return IsValidDate(year, month, day) && IsExtendedFirmwareDate(day, month, year);
 }
 
 }  // namespace
@@ -271,27 +258,17 @@ void TMainForm::PripojenieExecute() {
   ShowBusyWindow();
   cleanup.BusyShown();
 
-  TSWStatus sw;
-  GetSWStatus(sw);
-  if (!sw.FM_SW_ver.empty()) {
+  const TRegisterIdentity id = IdentifyRegister(ReportDeviceFailure);
+  if (id.Answered()) {
     StatusPanel0->setText(kPanelPrefix + kConnected);
-    Program.RegisterDateTime = sw.FM_DateTime;
-    THWStatus hw;
-    GetHWStatus(hw);
-    SetFiscalizationEnabled(hw.Mode == 1);
-    Program.IsFiscalised = hw.Mode == 0;
-    if (hw.Device == u"ORV") Program.DeviceModel = kModelOrv;
-    StatusPanel0->update();
+    Program.RegisterDateTime = id.sw.FM_DateTime;
+    SetFiscalizationEnabled(id.BeforeFiscalization());
+    Program.IsFiscalised = id.Fiscalised();
+    if (id.Model() == kModelOrv) Program.DeviceModel = kModelOrv;
   }
-
-  Program.ExtendedFirmware = false;
-  ClearTransferBuffer();
-  const int32_t r = ReadLastUpdate(TransferBuffer);
-  if (r == 0) {
-    Program.ExtendedFirmware = LastUpdateIsExtendedFirmware();
-  } else if (r == -5) {
-    Program.ComPortNumber = 0;
-  }
+  Program.ExtendedFirmware = id.ExtendedFirmware();
+  // A register that does not answer at all leaves no port to use.
+  if (id.last_update_result == -5) Program.ComPortNumber = 0;
 }
 
 void TMainForm::SetFiscalizationEnabled(bool enabled) {

@@ -117,7 +117,7 @@ class TMainForm : public QMainWindow {
   void ShowPModePassword();
   void NotAvailableYet();
   void RunOneCommand(const std::function<int32_t()>& command);
-  void SetRegisterClock(bool date);
+  void AskRegisterClock(bool date);
 
   bool FShown = false;
   bool FFiscalizationEnabled = true;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/codepage.h"
-#include "tarvex/commands/status_commands.h"
+#include "tarvex/data/status_records.h"
 #include "tarvex/data/record_codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,6 +6,7 @@
 #include "online/api/u_language.h"
 #include "online/common/ini_file.h"
 #include "online/kv9/catalogue.h"
+#include "platform/civil_date.h"
 #include "platform/host_locale.h"
 #include "tests/online/fixtures.h"
 
@@ -92,7 +93,7 @@ TEST(HostLocaleTest, PosixFormatsBecomePatterns) {
   for (const auto& c : cases) {
     const std::string pattern = orvx::PatternFromStrftime(c.posix);
     EXPECT_EQ(pattern, c.pattern) << c.posix;
-    EXPECT_EQ(orvx::FormatDateTime(pattern, 2024, 3, 5, 13, 7, 9), c.formatted) << c.posix;
+    EXPECT_EQ(orvx::FormatCivil(pattern, {2024, 3, 5, 13, 7, 9}), c.formatted) << c.posix;
   }
   orvx::OverrideHostLocale(orvx::THostLocale{',', ' ', "d.M.yyyy", "H:mm:ss"});
   EXPECT_EQ(orvx::HostLocale().DecimalSeparator, ',');

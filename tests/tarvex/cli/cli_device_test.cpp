@@ -35,6 +35,40 @@ TEST_F(CliDevice, StatusWithAnUnreadableDateExitsOne) {
       << r.out;
 }
 
+TEST_F(CliDevice, StatusAfterARefusalPrintsOnlyTheResult) {
+  Model([](sim::TRegisterModel& m) {
+    m.Handle(86, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(79); });
+  });
+  const TRun r = Cli("status");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "result: 79\nmessage: Nie je FM, adresa, alebo datová zbernica má skrat\n");
+  EXPECT_EQ(Commands(), (std::vector<int>{85, 86}));
+}
+
+TEST_F(CliDevice, IdentifyTellsWhatTheProgramConcludes) {
+  Model([](sim::TRegisterModel& m) { m.State().last_update = "01122011"; });
+  const TRun r = Cli("identify");
+  EXPECT_EQ(r.status, 0) << r.out;
+  for (const char* line : {"connected: yes\n", "firmware: 02.20\n", "model: default\n", "fiscalised: no\n",
+                           "extended firmware: yes\n", "last update: 01.12.2011\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  }
+  EXPECT_EQ(Commands(), (std::vector<int>{86, 85, 96}));
+}
+
+TEST_F(CliDevice, ARecordThatCannotGoBackIsNamed) {
+  const std::string plu = "00000000000042Syr             00000001502" + std::string(10, '0');
+  const std::string bad = plu.substr(0, 40) + "?" + plu.substr(41);
+  std::string args = "plu-block write 0";
+  for (int i = 0; i < 8; ++i) args += " '" + (i == 2 ? bad : plu) + "'";
+  const TRun r = Cli(args);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("record 3 holds a value"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("result: -2\nmessage: Nesprávne vstupné parametre knižnice.\n"), std::string::npos)
+      << r.out;
+  EXPECT_TRUE(reg_.Requests().empty());
+}
+
 TEST_F(CliDevice, FiscalIdentityNeedsTheExplicitFlag) {
   TRun r = Cli("fiscal company 12345678");
   EXPECT_EQ(r.status, 2) << r.out;

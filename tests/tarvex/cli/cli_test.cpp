@@ -65,7 +65,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
   EXPECT_TRUE(reg_.Requests().empty());
   const TCliRun help = Cli("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* sub : {"exec", "login", "lastupdate", "clear-error"}) {
+  for (const char* sub : {"exec", "login", "lastupdate", "clear-error", "status", "identify", "date", "currency",
+                          "fiscal", "plu-block", "journal-block", "display"}) {
     EXPECT_NE(help.out.find(std::string("  ") + sub), std::string::npos) << sub;
   }
 }
@@ -98,6 +99,17 @@ TEST_F(CliTest, MalformedSettingExitsWithTwoNamingItAndSendsNothing) {
   setenv("ORVX_CLERK_PASSWORD", "12", 1);
   EXPECT_EQ(Cli("login service").out, "result: 0\n");
   unsetenv("ORVX_CLERK_PASSWORD");
+}
+
+TEST_F(CliTest, PortIsANumberANameOrADevicePath) {
+  for (const std::string& port : {std::to_string(kPort), "COM" + std::to_string(kPort), reg_.DevicePath()}) {
+    const TCliRun r = testing::RunCli("--port " + port + " clear-error");
+    EXPECT_EQ(r.out, "result: 0\n") << port;
+  }
+  for (const char* refused : {"0", "257", "ttyS0", "LPT1", ""}) {
+    EXPECT_EQ(testing::RunCli(std::string("--port '") + refused + "' clear-error").status, 2) << refused;
+  }
+  EXPECT_EQ(Commands(), (std::vector<int>{29, 29, 29}));
 }
 
 TEST_F(CliTest, MissingPortIsReportedAsResultMinusOne) {

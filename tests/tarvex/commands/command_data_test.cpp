@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/clock.h"
 #include "tarvex/commands/block_commands.h"
 #include "tarvex/commands/clock_commands.h"
 #include "tarvex/commands/fiscal_commands.h"
@@ -31,8 +32,8 @@ int32_t Limits(const std::string& t) { return TransferLimits(TText(t).buf); }
 int32_t Currency(const std::string& t) { return TransferCurrency(TText(t).buf); }
 int32_t Clerk(const std::string& t) { return TransferClerk(TText(t).buf); }
 int32_t DeptTax(const std::string& t) { return TransferDepartmentTax(TText(t).buf); }
-int32_t Plu(const std::string& t) { return TransferPluBlock(TText(t).buf); }
-int32_t Depts(const std::string& t) { return TransferDepartments(TText(t).buf); }
+int32_t Plu(const std::string& t, int32_t* refused = nullptr) { return TransferPluBlock(TText(t).buf, refused); }
+int32_t Depts(const std::string& t, int32_t* refused = nullptr) { return TransferDepartments(TText(t).buf, refused); }
 
 int32_t Journal(const char* mode, const char* kind, const char* start, const char* subtype, const char* range) {
   int32_t count = 12345;
@@ -151,6 +152,44 @@ TEST_F(CommandData, RefusedInputsSendNothing) {
   EXPECT_TRUE(reg_.Requests().empty());
 }
 
+// What a read-back shows as '?' - a byte no digit says, a number too large
+// for its field - would go back as another value; such a block is refused.
+TEST_F(CommandData, ReadBackThatCannotGoBackIsRefused) {
+  const std::string plu = "00000000000042" "Syr?            " "0000000150" "2" "0000000000";
+  const std::string dept = "Pecivo?           " "1" "0" "0000000250" "0000000000";
+  // `record` with `mark` written from `at`, in slot `slot` of a block of blank records.
+  auto block = [](std::string record, size_t at, const std::string& mark, size_t slot) {
+    record.replace(at, mark.size(), mark);
+    std::string records(8 * record.size(), ' ');
+    return records.replace(slot * record.size(), record.size(), record);
+  };
+  struct TCase {
+    const char* what;
+    bool is_plu;
+    std::string records;
+    int32_t record;
+  };
+  const TCase cases[] = {
+      {"PLU department", true, block(plu, 40, "?", 2), 2},
+      {"PLU price shown as -?????????", true, block(plu, 30, "-?????????", 0), 0},
+      {"PLU stock", true, block(plu, 46, "?", 7), 7},
+      {"department tax", false, block(dept, 18, "?", 0), 0},
+      {"department single item", false, block(dept, 19, "?", 2), 2},
+      {"department limit shown as -?????????", false, block(dept, 30, "-?????????", 0), 0},
+  };
+  for (const auto& c : cases) {
+    int32_t refused = 99;
+    EXPECT_EQ(c.is_plu ? Plu("10000" + c.records, &refused) : Depts("1" + c.records, &refused), -2) << c.what;
+    EXPECT_EQ(refused, c.record) << c.what;
+  }
+  EXPECT_TRUE(reg_.Requests().empty());
+  int32_t refused = 99;
+  EXPECT_EQ(Plu("10000" + block(plu, 0, "", 0), &refused), 0) << "a '?' in a name goes as it is";
+  EXPECT_EQ(refused, -1);
+  EXPECT_EQ(Plu("2" + std::string(412, ' '), &refused), -2);
+  EXPECT_EQ(refused, -1) << "a refusal of the block, not of a record";
+}
+
 TEST_F(CommandData, ClosedPortGivesMinus4) {
   CloseLink();
   uint8_t buf[kTransferBufferSize];
@@ -168,20 +207,14 @@ TEST_F(CommandData, ClosedPortGivesMinus4) {
   EXPECT_TRUE(reg_.Requests().empty());
 }
 
-TEST(ClockText, FormatsPadEachPair) {
-  const TLocalTime t{2012, 3, 1, 8, 5, 9};
-  EXPECT_EQ(DateText(t), "01032012");
-  EXPECT_EQ(TimeText(t), "080509");
-}
-
 class QuickClock : public testing::TOrvRegisterFixture {};
 
 TEST_F(QuickClock, EmptyTextSendsTheComputersDateAndTime) {
-  const std::string before_date = DateText(LocalNow());
-  const std::string before_time = TimeText(LocalNow());
+  const std::string before_date = FormatCivil(kDigitsDdMmYyyy, LocalNow());
+  const std::string before_time = FormatCivil(kDigitsHhMmSs, LocalNow());
   EXPECT_EQ(SetDateOrToday(""), 0);
   EXPECT_EQ(SetTimeOrNow(""), 0);
-  const std::string after_time = TimeText(LocalNow());
+  const std::string after_time = FormatCivil(kDigitsHhMmSs, LocalNow());
   const auto requests = reg_.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].cmd, 8);

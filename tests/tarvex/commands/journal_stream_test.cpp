@@ -70,7 +70,8 @@ class JournalDownload : public Fixture {
  protected:
   std::string WholeRange() {
     const int64_t now = sim::RegisterNow(this->State());
-    return sim::FormatYyyyMmDd(sim::SecondsToCivil(now - 10 * 86400)) + sim::FormatYyyyMmDd(sim::SecondsToCivil(now));
+    return FormatCivil(kDigitsYyyyMmDd, SecondsToCivil(now - 10 * kSecondsPerDay)) +
+           FormatCivil(kDigitsYyyyMmDd, SecondsToCivil(now));
   }
 };
 

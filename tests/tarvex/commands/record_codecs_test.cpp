@@ -17,13 +17,13 @@ std::u16string U(const std::string& utf8) { return Utf8ToUtf16(utf8); }
 
 TRecord EncodePlu(const std::string& text) {
   TRecord r{};
-  EncodePluRecord(U(text), r.data());
+  EXPECT_TRUE(EncodePluRecord(U(text), r.data())) << text;
   return r;
 }
 
 TRecord EncodeDept(const std::string& text) {
   TRecord r{};
-  EncodeDepartmentRecord(U(text), r.data());
+  EXPECT_TRUE(EncodeDepartmentRecord(U(text), r.data())) << text;
   return r;
 }
 
@@ -106,11 +106,36 @@ TEST(RecordCodecs, AnyBytesFromTheRegisterKeepTheRecordWidth) {
   ASSERT_EQ(plu.size(), 51u);
   EXPECT_EQ(plu.substr(0, 4), u"a0a1");  // not BCD: read as hex, re-encodes as code 0
   EXPECT_EQ(plu.substr(14, 2), u"  ");   // 0x00 and 0xFF become spaces
-  EXPECT_EQ(plu.substr(30, 10), u"-999999999");
+  EXPECT_EQ(plu.substr(30, 10), u"-?????????");
   EXPECT_EQ(plu[40], u'?');  // department byte 0xBB has no digit
   const std::u16string dept = DecodeDepartmentRecord(r.data());
   EXPECT_EQ(dept.size(), 40u);
   EXPECT_EQ(dept.substr(18, 2), u"??");
+}
+
+// A record whose read-back shows '?' would be written back as another
+// value: the encoder refuses it and leaves the destination alone.
+TEST(RecordCodecs, UnshownValuesAreNeverEncoded) {
+  TRecord dept{};
+  dept[18] = 9;    // tax index 10
+  dept[19] = 200;  // single-item flag 200
+  dept[20] = 0xC4;  // unit price below -999999999
+  const std::u16string dept_text = DecodeDepartmentRecord(dept.data());
+  EXPECT_EQ(dept_text.substr(18, 12), u"??" u"-?????????");
+  TRecord plu{};
+  plu[27] = 9;  // department 10
+  const std::u16string plu_text = DecodePluRecord(plu.data());
+  EXPECT_EQ(plu_text[40], u'?');
+  TRecord untouched;
+  untouched.fill(0xEE);
+  TRecord r = untouched;
+  EXPECT_FALSE(EncodeDepartmentRecord(dept_text, r.data()));
+  EXPECT_FALSE(EncodePluRecord(plu_text, r.data()));
+  EXPECT_FALSE(EncodePluRecord(U("1234567890123?" "name" + std::string(37, ' ')), r.data())) << "code";
+  EXPECT_EQ(r, untouched);
+  // The name is text: a '?' there goes as it is.
+  const std::string named = "Čo?" + std::string(15, ' ') + "1" "0" "0000000001" "0000000002";
+  EXPECT_EQ(DecodeDepartmentRecord(EncodeDept(named).data()), U(named));
 }
 
 TEST(RecordCodecs, IntToBCD) {

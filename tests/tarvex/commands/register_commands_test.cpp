@@ -75,6 +75,21 @@ TEST_F(Status, RefusalIsShownClearedAndLeavesTheRecord) {
   EXPECT_EQ(Commands(), (std::vector<int>{85, 29}));
 }
 
+TEST_F(Status, ReadsReturnTheCodeAndShowNothing) {
+  Model([](sim::TRegisterModel& m) {
+    m.Handle(85, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(79); });
+  });
+  THWStatus hw;
+  hw.Device = u"old";
+  EXPECT_EQ(ReadHWStatus(hw), 79);
+  EXPECT_EQ(hw.Device, u"old");
+  TSWStatus sw;
+  EXPECT_EQ(ReadSWStatus(sw), 0);
+  EXPECT_EQ(sw.FM_SW_ver, u"02.20");
+  EXPECT_TRUE(shown_errors_.empty());
+  EXPECT_EQ(Commands(), (std::vector<int>{85, 86})) << "no error clear";
+}
+
 TEST_F(Status, NonNumericDateEscapesGetSWStatus) {
   Model([](sim::TRegisterModel& m) {
     m.Handle(86, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Ok("0101xx26120000"); });
@@ -147,6 +162,43 @@ TEST_F(Parameters, RegisterRefusals) {
   ClearTransferBuffer();
   ASSERT_EQ(ReadHeader(TransferBuffer), 0);
   EXPECT_EQ(BufferText().substr(0, 32), sim::Fit("Nova hlavicka", 32));
+}
+
+// The longest answer fills the documented 1016 bytes exactly; the NUL
+// follows only a shorter one.
+TEST_F(Parameters, ReadsStayInsideTheAnswerBuffer) {
+  struct TCase {
+    const char* what;
+    int cmd;
+    std::string request;
+    int32_t (*transfer)(char*);
+  };
+  const TCase cases[] = {
+      {"flags", 10, "0", TransferSystemFlags},
+      {"limits", 57, "0", TransferLimits},
+      {"currency", 58, "11" + std::string(21, '0'), TransferCurrency},
+      {"clerks", 50, "01" + std::string(13, '0'), TransferClerk},
+      {"department taxes", 55, "0", TransferDepartmentTax},
+  };
+  ASSERT_EQ(OwnerLogin(""), 0);
+  for (const auto& c : cases) {
+    for (const size_t length : {link::kMaxAnswerData, link::kMaxAnswerData - 1}) {
+      const std::string answer(length, 'a');
+      Model([&](sim::TRegisterModel& m) {
+        m.Handle(c.cmd,
+                 [answer](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Ok(answer); });
+      });
+      std::vector<char> buf(link::kMaxAnswerData + 8, 'g');
+      std::memcpy(buf.data(), c.request.c_str(), c.request.size() + 1);
+      ASSERT_EQ(c.transfer(buf.data()), 0) << c.what;
+      EXPECT_EQ(std::string(buf.data(), length), answer) << c.what;
+      EXPECT_EQ(std::string(buf.data() + link::kMaxAnswerData, 8), "gggggggg")
+          << c.what << " wrote past the buffer";
+      if (length < link::kMaxAnswerData) {
+        EXPECT_EQ(buf[length], '\0') << c.what;
+      }
+    }
+  }
 }
 
 class Fiscal : public TRegisterFixture {};
@@ -286,27 +338,27 @@ TEST_F(Reports, JournalModuleAndDisplay) {
 class Clock : public TRegisterFixture {};
 
 TEST_F(Clock, DefaultModelNeedsServiceModeAndJudgesTheValues) {
-  const sim::TCivil now = sim::SecondsToCivil(sim::RegisterNow(State()));
-  const std::string today = sim::FormatDdMmYyyy(now);
+  const TCivilTime now = SecondsToCivil(sim::RegisterNow(State()));
+  const std::string today = FormatCivil(kDigitsDdMmYyyy, now);
   EXPECT_EQ(SetDate(today.c_str()), 137);
   ASSERT_EQ(ServiceLogin(""), 0);
   EXPECT_EQ(SetDate("31022030"), 21);
   EXPECT_EQ(SetDate("01011999"), 113) << "before the last document";
   EXPECT_EQ(SetTime("2560"), 19);
-  const sim::TCivil far = sim::SecondsToCivil(sim::RegisterNow(State()) + 2 * 3600);
-  sim::TCivil later = sim::SecondsToCivil(sim::RegisterNow(State()) + 1800);
+  const TCivilTime far = SecondsToCivil(sim::RegisterNow(State()) + 2 * 3600);
+  TCivilTime later = SecondsToCivil(sim::RegisterNow(State()) + 1800);
   if (far.day == now.day) {
-    EXPECT_EQ(SetTime(sim::FormatHhNnSs(far).c_str()), 129);
+    EXPECT_EQ(SetTime(FormatCivil(kDigitsHhMmSs, far).c_str()), 129);
   }
   if (later.day == now.day) {
-    ASSERT_EQ(SetTime(sim::FormatHhNnSs(later).c_str()), 0);
+    ASSERT_EQ(SetTime(FormatCivil(kDigitsHhMmSs, later).c_str()), 0);
     EXPECT_NEAR(static_cast<double>(State().clock_offset_s), 1800.0, 3.0);
   }
-  const sim::TCivil next_year = {now.year + 1, 1, 1};
-  ASSERT_EQ(SetDate(sim::FormatDdMmYyyy(next_year).c_str()), 0);
+  const TCivilTime next_year = {now.year + 1, 1, 1};
+  ASSERT_EQ(SetDate(FormatCivil(kDigitsDdMmYyyy, next_year).c_str()), 0);
   TSWStatus sw;
   GetSWStatus(sw);
-  EXPECT_EQ(FormatDateTime(sw.FM_DateTime).substr(0, 10), "01.01." + std::to_string(now.year + 1));
+  EXPECT_EQ(FormatCivil("dd.MM.yyyy", DecodeDateTime(sw.FM_DateTime)), "01.01." + std::to_string(now.year + 1));
 }
 
 }  // namespace

@@ -160,6 +160,23 @@ TEST_F(LoginCommandsTest, OpenLinkChecksAndReopens) {
   EXPECT_EQ(CloseLink(), 0);
 }
 
+TEST_F(LoginCommandsTest, OpenLinkTakesPortNames) {
+  EXPECT_EQ(OpenLink(reg_.DevicePath()), 0) << LastErrorText;  // a device path as it is
+  EXPECT_EQ(Link.PortName(), reg_.DevicePath());
+  EXPECT_EQ(ServiceLogin(nullptr), 0);
+  EXPECT_EQ(OpenLink("com" + std::to_string(kPort)), 0) << LastErrorText;
+  EXPECT_EQ(ServiceLogin(nullptr), 0);
+  for (const char* refused : {"", "COM0", "ttyS0", "LPT1"}) {
+    EXPECT_EQ(OpenLink(std::string(refused)), -2) << refused;
+  }
+  EXPECT_TRUE(Link.IsOpen()) << "a refused name changes nothing";
+  {
+    TLinkSession session(kPort);
+    EXPECT_EQ(session.Result(), 0);
+  }
+  EXPECT_FALSE(Link.IsOpen()) << "the session closes what it opened";
+}
+
 TEST_F(LoginCommandsTest, LineGoneAwayIsMinusOneWithTheSystemsMessage) {
   reg_.Stop();  // the far side of the pseudo-terminal closes
   LastErrorText.clear();

@@ -4,12 +4,14 @@
 #include <stdexcept>
 
 #include "platform/codepage.h"
-#include "tarvex/commands/status_commands.h"
+#include "tarvex/data/status_records.h"
 
 namespace orvx {
 namespace {
 
 std::u16string U(const std::string& utf8) { return Utf8ToUtf16(utf8); }
+
+std::string Text(TDateTime t) { return FormatCivil("dd.MM.yyyy HH:mm:ss", DecodeDateTime(t)); }
 
 std::vector<std::u16string> Lines(const std::u16string& report) {
   std::vector<std::u16string> out;
@@ -68,7 +70,7 @@ TEST(StatusParsing, HardwareJunkAndShortAnswers) {
 TEST(StatusParsing, SoftwareFields) {
   TSWStatus s;
   ParseSWStatus(U(kSoftware), s);
-  EXPECT_EQ(FormatDateTime(s.FM_DateTime), "31.12.2015 23:59:59");
+  EXPECT_EQ(Text(s.FM_DateTime), "31.12.2015 23:59:59");
   EXPECT_EQ(s.FM_ReceiptNo, 123);
   EXPECT_EQ(s.FM_Subtotal, 98765);
   EXPECT_EQ(s.FM_ReceiptOpen, 1);
@@ -89,13 +91,13 @@ TEST(StatusParsing, SoftwareFields) {
 TEST(StatusParsing, SoftwareDateEdgeCases) {
   TSWStatus s;
   ParseSWStatus(U("31022015" "101112"), s);  // no such date: date part 0, time kept
-  EXPECT_EQ(FormatDateTime(s.FM_DateTime), "30.12.1899 10:11:12");
+  EXPECT_EQ(Text(s.FM_DateTime), "30.12.1899 10:11:12");
   EXPECT_EQ(s.FM_ReceiptNo, -1);
   EXPECT_EQ(s.FM_Subtotal, 0);
   EXPECT_EQ(s.FM_SW_ver, u"");
   EXPECT_EQ(s.FM_ClerkId, 0);  // 0, not -1, when missing
   ParseSWStatus(U("01010099" "256000"), s);  // no such time
-  EXPECT_EQ(FormatDateTime(s.FM_DateTime), "01.01.1999 00:00:00");
+  EXPECT_EQ(Text(s.FM_DateTime), "01.01.1999 00:00:00");
 }
 
 TEST(StatusParsing, NonNumericDateOrTimeThrows) {
@@ -116,8 +118,8 @@ TEST(StatusParsing, FieldHelpers) {
   EXPECT_EQ(StripLeadingZeros(u"0000 "), u"");
   EXPECT_EQ(StripLeadingZeros(u"12.0"), u"12.0");
   const TDateTime none{};
-  EXPECT_EQ(FormatDateTime(DateFromFields(u"15", u"03", u"01", none)), "01.03.2015 00:00:00");
-  EXPECT_EQ(FormatDateTime(DateFromFields(u"31", u"03", u"01", none)), "01.03.1931 00:00:00");
+  EXPECT_EQ(Text(DateFromFields(u"15", u"03", u"01", none)), "01.03.2015 00:00:00");
+  EXPECT_EQ(Text(DateFromFields(u"31", u"03", u"01", none)), "01.03.1931 00:00:00");
   EXPECT_EQ(DateFromFields(u"2016", u"02", u"30", TDateTime{7}), TDateTime{7});
   EXPECT_EQ(TimeFromFields(u"24", u"00", u"00", TDateTime{9}), TDateTime{9});
   EXPECT_THROW(TimeFromFields(u"", u"00", u"00", none), std::invalid_argument);

@@ -1,0 +1,61 @@
+// date and time: the register's clock, set by the same procedure as in the
+// desktop program.
+#include "platform/codepage.h"
+#include "tarvex/cli/subcommands.h"
+#include "tarvex/commands/procedures.h"
+#include "tarvex/data/program_state.h"
+
+namespace orvx::cli {
+namespace {
+
+// The model decides how the clock is set: --model, else the hardware status.
+int32_t ResolveModel(const std::optional<std::string>& given, uint8_t& model) {
+  if (given) {
+    model = *given == "orv" ? kModelOrv : kModelDefault;
+    return 0;
+  }
+  THWStatus hw;
+  const int32_t result = ReadHWStatus(hw);
+  model = ModelOf(hw);
+  return result;
+}
+
+int RunClock(TArgs& args, const std::string& port, TClockField field) {
+  const auto model_name = args.TakeOption("--model");
+  if (model_name && *model_name != "orv" && *model_name != "default")
+    throw EUsage("--model takes orv or default");
+  const std::string text = Utf8ToAnsi(args.TakeOptional().value_or(""));
+  args.ExpectEnd();
+  return RunOnLink(port, [&] {
+    TOutcome out;
+    uint8_t model = kModelDefault;
+    out.result = ResolveModel(model_name, model);
+    if (out.result != 0) return out;
+    const TClockOutcome clock = SetRegisterClock(field, model, text.c_str());
+    out.result = clock.result;
+    out.extra.push_back(std::string("model: ") + (model == kModelOrv ? "orv" : "default"));
+    if (clock.service_centre_only) out.extra.push_back("info: " + std::string(kServiceCentreOnlyText));
+    return out;
+  });
+}
+
+int RunDate(TArgs& args, const std::string& port) {
+  return RunClock(args, port, TClockField::kDate);
+}
+int RunTime(TArgs& args, const std::string& port) {
+  return RunClock(args, port, TClockField::kTime);
+}
+
+}  // namespace
+
+void AppendClockSubcommands(std::vector<TSubcommand>& table) {
+  table.push_back({"date", "[DDMMYYYY] [--model orv|default]",
+                   "Sets the register's date: service login and command 8 on the default model; on the ORV\n"
+                   "model no login, and today's date when none is given. The model comes from the hardware\n"
+                   "status unless --model is given.",
+                   RunDate});
+  table.push_back({"time", "[HHMMSS] [--model orv|default]",
+                   "Sets the register's time (command 7), as date does.", RunTime});
+}
+
+}  // namespace orvx::cli

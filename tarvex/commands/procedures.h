@@ -1,0 +1,96 @@
+// Register procedures that the windows and the command-line tool share: a
+// few commands in a fixed order with the rules between them - which login
+// comes first, what a refusal means, what the answers say about the
+// register. Each returns result codes and leaves every message to its
+// caller; the link is open around it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "platform/civil_date.h"
+#include "tarvex/commands/status_commands.h"
+
+namespace orvx {
+
+// The register's answer to a refused service password.
+inline constexpr int32_t kErrServicePassword = 29;
+
+// Owner login with the session's P-mode password (DefaultPModePassword),
+// service login with the service password (DefaultServicePassword).
+int32_t LoginAsOwner();
+int32_t LoginAsService();
+
+// Logs in, then runs `body` (returning a result code) when the register
+// accepted the login; the login's code otherwise.
+template <typename Body>
+int32_t RunAsOwner(Body&& body) {
+  const int32_t result = LoginAsOwner();
+  return result != 0 ? result : body();
+}
+template <typename Body>
+int32_t RunAsService(Body&& body) {
+  const int32_t result = LoginAsService();
+  return result != 0 ? result : body();
+}
+
+// ---- setting the clock ----------------------------------------------------
+
+enum class TClockField { kDate, kTime };
+
+struct TClockOutcome {
+  int32_t result = 0;  // 0, or the code of the command that failed
+  // The register refused the service password: only a service centre may
+  // change its clock. The error was cleared, nothing set, and result is 0;
+  // the caller tells the user kServiceCentreOnlyText.
+  bool service_centre_only = false;
+};
+
+inline constexpr std::string_view kServiceCentreOnlyText =
+    "!!!  Pre zmenu dátumu a času kontaktujte svoje Servisné stredisko !!!";
+
+// Sets the register's date ("ddmmyyyy") or time ("hhmmss"); the text goes as
+// it is and the register judges it. The ORV model (kModelOrv) takes it
+// without a login and an empty text as the computer's date or time; the
+// default model needs the service login first.
+TClockOutcome SetRegisterClock(TClockField field, uint8_t model, const char* text);
+
+// ---- identifying the register ----------------------------------------------
+
+// The model a hardware status reports: kModelOrv for "ORV", else kModelDefault.
+uint8_t ModelOf(const THWStatus& hw);
+
+// The date at the start of a last-update answer (command 96): day, month
+// and year in "ddmmyyyy", each read as a number (0 when it is not one);
+// empty when they form no valid date.
+std::optional<TCivilTime> LastUpdateDate(std::string_view answer);
+
+struct TRegisterIdentity {
+  int32_t sw_result = 0;
+  TSWStatus sw;  // an empty FM_SW_ver: no register answered
+  int32_t hw_result = 0;
+  THWStatus hw;  // read only when the software status named a firmware
+  int32_t last_update_result = 0;
+  std::optional<TCivilTime> last_update;
+
+  bool Answered() const { return !sw.FM_SW_ver.empty(); }
+  bool Fiscalised() const { return hw.Mode == 0; }
+  bool BeforeFiscalization() const { return hw.Mode == 1; }
+  uint8_t Model() const { return ModelOf(hw); }
+  // Builds from 20 on have the extended functions; judged by the release
+  // date the register reports as its last update.
+  bool ExtendedFirmware() const;
+  // The first code that was not 0, for callers that stop at a failure.
+  int32_t FirstFailure() const;
+};
+
+// What the connection procedure asks, in its order: the software status;
+// when it names a firmware, the hardware status; then the last-update date,
+// whatever came before. `on_failure` runs right after a failed status read,
+// before the next command is sent. A software status whose date or time is
+// not a number throws std::invalid_argument and ends the procedure there.
+TRegisterIdentity IdentifyRegister(const std::function<void(int32_t code)>& on_failure);
+
+}  // namespace orvx

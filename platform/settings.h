@@ -20,6 +20,10 @@ inline std::string ClerkPassword() { return Get("CLERK_PASSWORD", "739"); }
 inline std::string JournalOpenCode() { return Get("JOURNAL_OPEN_CODE", "5803"); }
 inline std::string JournalCloseCode() { return Get("JOURNAL_CLOSE_CODE", "7419"); }
 
+// Access code of the register's block protocol, sent (as 8 BCD digits) with
+// every connection and end-of-connection request of the block transport.
+inline std::string BlockAccessCode() { return Get("BLOCK_ACCESS_CODE", "7391"); }
+
 // Salt appended to every 4096-byte block of a block-signed journal dump
 // before its signature is computed; the register signs with the same text.
 inline std::string JournalBlockSalt() { return Get("JOURNAL_BLOCK_SALT", "5081946qrtvw32ghkpxz"); }

@@ -20,14 +20,24 @@ void OnSignal(int) { g_stop = 1; }
 
 void Usage(FILE* out) {
   std::fprintf(out,
-               "usage: orvx-sim [--model orv|default] [--last-update DDMMYYYY] [--exec CMD ARGS...]\n"
+               "usage: orvx-sim [--model orv|default] [--last-update DDMMYYYY] [--loader-baud SPEED]\n"
+               "                [--exec CMD ARGS...]\n"
                "\n"
                "Serves a simulated ORVX register on a pseudo-terminal and prints its path.\n"
                "  --model orv|default     register model (default: default)\n"
                "  --last-update DDMMYYYY  date the last-update query answers\n"
+               "  --loader-baud SPEED     speed the firmware loader answers at after a wake-up:\n"
+               "                          9600, 19200, 38400, 57600 or 115200 (default 9600)\n"
                "  --exec CMD ARGS...      run CMD with ORVX_COM1 set to the pseudo-terminal,\n"
                "                          then stop; the exit status is CMD's\n"
                "Without --exec it serves until interrupted.\n");
+}
+
+bool IsLoaderSpeed(const std::string& s) {
+  for (const char* speed : {"9600", "19200", "38400", "57600", "115200"}) {
+    if (s == speed) return true;
+  }
+  return false;
 }
 
 bool IsDate(const std::string& s) {
@@ -60,6 +70,7 @@ int main(int argc, char** argv) {
   using orvx::sim::TModelKind;
   TModelKind kind = TModelKind::kDefault;
   std::string last_update;
+  int loader_baud = 0;
   int exec_at = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -75,6 +86,8 @@ int main(int argc, char** argv) {
       kind = m == "orv" ? TModelKind::kOrv : TModelKind::kDefault;
     } else if (arg == "--last-update" && i + 1 < argc && IsDate(argv[i + 1])) {
       last_update = argv[++i];
+    } else if (arg == "--loader-baud" && i + 1 < argc && IsLoaderSpeed(argv[i + 1])) {
+      loader_baud = std::atoi(argv[++i]);
     } else if (arg == "--exec" && i + 1 < argc) {
       exec_at = i + 1;
       break;
@@ -86,6 +99,7 @@ int main(int argc, char** argv) {
 
   orvx::sim::TSimulatedRegister reg(kind);
   if (!last_update.empty()) reg.WithModel([&](auto& m) { m.State().last_update = last_update; });
+  if (loader_baud != 0) reg.WithModel([&](auto& m) { m.State().loader.baud = loader_baud; });
   if (!reg.Start()) {
     std::fprintf(stderr, "orvx-sim: %s\n", reg.LastError().c_str());
     return 1;

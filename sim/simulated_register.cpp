@@ -11,6 +11,9 @@ namespace {
 // How long the server waits for input before looking at its stop flag.
 constexpr int64_t kPollUs = 20'000;
 
+// A pseudo-terminal whose speed is unknown paces as 9600 bit/s.
+int LineRate(int speed) { return speed > 0 ? speed : 9600; }
+
 }  // namespace
 
 TSimulatedRegister::TSimulatedRegister(TModelKind kind) : model_(kind) {}
@@ -103,7 +106,11 @@ void TSimulatedRegister::Serve() {
     if (got == 0) continue;
     // The speed the PC's side is set to now is the speed these bytes came at.
     const int speed = pty_.LineSpeed();
-    if (pacing_) SleepUs(static_cast<int64_t>(got) * CharacterTimeUs(speed > 0 ? speed : 9600));
+    if (pacing_) {
+      // On a real line these bytes are all in only this much later; an
+      // answer cannot start before (see WriteBytes).
+      line_in_us_ = std::max(TickUs(), line_in_us_) + static_cast<int64_t>(got) * CharacterTimeUs(LineRate(speed));
+    }
     sorter_.Feed(buf, got, speed);
     while (auto unit = sorter_.Next()) {
       if (!Dispatch(*unit)) return;
@@ -210,10 +217,14 @@ void TSimulatedRegister::WriteBytes(const uint8_t* data, size_t count) {
     pty_.Write(data, count);
     return;
   }
-  const int64_t char_us = CharacterTimeUs(pty_.LineSpeed() > 0 ? pty_.LineSpeed() : 9600);
+  // Each byte is handed over when its last bit would have arrived, counted
+  // from when the request was in: one sleep per byte, none while taking in.
+  const int64_t char_us = CharacterTimeUs(LineRate(pty_.LineSpeed()));
+  int64_t due = std::max(TickUs(), line_in_us_);
   for (size_t i = 0; i < count; ++i) {
+    due += char_us;
+    SleepUs(due - TickUs());
     pty_.Write(data + i, 1);
-    SleepUs(char_us);
   }
 }
 

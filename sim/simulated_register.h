@@ -108,6 +108,7 @@ class TSimulatedRegister {
   std::vector<TRequest> requests_;
   std::atomic<int64_t> chatter_us_{0};
   std::atomic<bool> pacing_{false};
+  int64_t line_in_us_ = 0;  // with pacing: when the bytes read so far are all in
   std::atomic<bool> stop_{false};
   std::atomic<bool> vanished_{false};
   std::thread thread_;

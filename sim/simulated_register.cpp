@@ -140,8 +140,9 @@ bool TSimulatedRegister::Dispatch(const TLineUnit& unit) {
   }
   if (reply.vanish) {
     // As when an adapter is pulled: the device is gone, and with it the line.
-    pty_.Close();
+    // Marked first, so whoever sees the hang-up also sees why.
     vanished_ = true;
+    pty_.Close();
     return false;
   }
   if (!reply.bytes.empty()) WriteBytes(reply.bytes.data(), reply.bytes.size());

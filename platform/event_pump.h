@@ -30,8 +30,11 @@ class TEventPump {
   // Ids are never 0, so 0 can stand for "none".
   using TId = int;
 
-  // The pump of the calling thread, created on first use.
-  static TEventPump& ForThisThread();
+  // The pump the transports use unless given another: one for the process,
+  // as they are driven from one thread (the library from the thread that
+  // loaded it). Created on first use, so it outlives every object that
+  // asked for it while being built.
+  static TEventPump& Default();
 
   TEventPump();
   ~TEventPump();

@@ -52,13 +52,9 @@ struct TEventPump::Impl {
     return it == watches.end() ? nullptr : &*it;
   }
 
-  // When the bytes still queued on `w` should have left the line.
-  PortStatus ScheduleSendCheck(Watch& w, int64_t now_us) {
-    size_t queued = 0;
-    const PortStatus st = w.port->OutputQueued(queued);
-    if (st != PortStatus::kOk) return st;
+  // Looks at the send again when the `queued` bytes should have left the line.
+  static void RecheckSendAfter(Watch& w, int64_t now_us, size_t queued) {
     w.check_send_at_us = now_us + static_cast<int64_t>(queued) * CharacterTimeUs(w.port->Speed());
-    return PortStatus::kOk;
   }
 
   int64_t NextWakeUs(int64_t deadline_us) const {
@@ -104,12 +100,12 @@ void TEventPump::Impl::ReadPort(Watch& w, short revents, std::vector<TEvent>& ev
     events.push_back({w.id, TEventKind::kReceived, std::move(buf)});
     return;
   }
-  if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-    if (!(revents & (POLLHUP | POLLERR | POLLNVAL))) return;
-  }
-  // End of file, a read error or a hang-up with nothing left to read: the
-  // line is gone. It is not polled again, so a dead line cannot keep the
-  // wait busy.
+  // A raw line with nothing to read gives 0 bytes; only a hang-up or an
+  // error says it is gone.
+  const bool nothing = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+  if (nothing && !(revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+  // The line is gone. It is not polled again, so a dead line cannot keep
+  // the wait busy.
   w.lost = true;
   w.sending = false;
   events.push_back({w.id, TEventKind::kLost, {}});
@@ -127,7 +123,7 @@ void TEventPump::Impl::CheckSends(int64_t now_us, std::vector<TEvent>& events) {
       w.sending = false;
       events.push_back({w.id, TEventKind::kSent, {}});
     } else {
-      w.check_send_at_us = now_us + static_cast<int64_t>(queued) * CharacterTimeUs(w.port->Speed());
+      RecheckSendAfter(w, now_us, queued);
     }
   }
 }
@@ -172,8 +168,8 @@ int TEventPump::Impl::FireTimers(int64_t now_us) {
   return ran;
 }
 
-TEventPump& TEventPump::ForThisThread() {
-  thread_local TEventPump pump;
+TEventPump& TEventPump::Default() {
+  static TEventPump pump;
   return pump;
 }
 
@@ -194,9 +190,12 @@ void TEventPump::UnwatchPort(TId port) {
 PortStatus TEventPump::Send(TId port, const uint8_t* data, size_t count) {
   Impl::Watch* w = impl_->FindWatch(port);
   if (w == nullptr || w->lost) return PortStatus::kNotOpen;
+  size_t queued = 0;
   PortStatus st = w->port->Write(data, count);
-  if (st == PortStatus::kOk) st = impl_->ScheduleSendCheck(*w, TickUs());
-  if (st == PortStatus::kOk) w->sending = true;
+  if (st == PortStatus::kOk) st = w->port->OutputQueued(queued);
+  if (st != PortStatus::kOk) return st;
+  Impl::RecheckSendAfter(*w, TickUs(), queued);
+  w->sending = true;
   return st;
 }
 

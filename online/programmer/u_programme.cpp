@@ -1,7 +1,7 @@
 #include "online/programmer/u_programme.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace online {

@@ -51,7 +51,7 @@ class TUProgramme {
   static constexpr int32_t kConnectionTestWaitMs = 800;
 
   explicit TUProgramme(const TProgrammerTiming& timing = {},
-                       orvx::TEventPump& pump = orvx::TEventPump::ForThisThread());
+                       orvx::TEventPump& pump = orvx::TEventPump::Default());
 
   // Published properties.
   TCommunicationMode ComMode = cmCOM;

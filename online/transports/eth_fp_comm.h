@@ -21,7 +21,7 @@ namespace online {
 
 class TEthFpComm {
  public:
-  explicit TEthFpComm(orvx::TEventPump& pump = orvx::TEventPump::ForThisThread());
+  explicit TEthFpComm(orvx::TEventPump& pump = orvx::TEventPump::Default());
 
   // Published properties.
   std::string CommName;

@@ -46,7 +46,7 @@ class TLumoIBusComm {
   static constexpr uint8_t kStatusFlag7 = 0x35;
 
   explicit TLumoIBusComm(const TBlockBusTiming& timing = {},
-                         orvx::TEventPump& pump = orvx::TEventPump::ForThisThread());
+                         orvx::TEventPump& pump = orvx::TEventPump::Default());
 
   // Published properties.
   std::string CommName;

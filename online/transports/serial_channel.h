@@ -26,7 +26,7 @@ class TSerialChannel {
 
   enum class TWaitEnd { kDone, kTimedOut, kCancelled };
 
-  explicit TSerialChannel(TReceiver receiver, orvx::TEventPump& pump = orvx::TEventPump::ForThisThread());
+  explicit TSerialChannel(TReceiver receiver, orvx::TEventPump& pump = orvx::TEventPump::Default());
   ~TSerialChannel();
   TSerialChannel(const TSerialChannel&) = delete;
   TSerialChannel& operator=(const TSerialChannel&) = delete;

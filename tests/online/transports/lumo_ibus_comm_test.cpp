@@ -26,6 +26,13 @@ uint32_t AccessCode() {
   return code;
 }
 
+TEST(BlockBus, BlockCountRoundsUp) {
+  EXPECT_EQ(TLumoIBusComm::BlockCount(0, 256), 0);
+  EXPECT_EQ(TLumoIBusComm::BlockCount(288, 256), 2);
+  EXPECT_EQ(TLumoIBusComm::BlockCount(512, 256), 2);
+  EXPECT_EQ(TLumoIBusComm::BlockCount(513, 256), 3);
+}
+
 class BlockBusTest : public testing::TLibraryFixture {
  protected:
   void SetUp() override {

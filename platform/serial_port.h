@@ -19,9 +19,11 @@ struct LineSettings {
   int data_bits = 8;
   Parity parity = Parity::kNone;
   StopBits stop_bits = StopBits::kOne;
-  // Honour XON/XOFF from the peer on our sending side; never used on the
-  // receiving side, where every byte value is data.
+  // Honour XON/XOFF from the peer on our sending side.
   bool xon_xoff_output = false;
+  // Send XOFF to the peer when our input queue is nearly full and XON when it
+  // drained, at the driver's own limits. Received bytes stay data either way.
+  bool xon_xoff_input = false;
 };
 
 enum class PortStatus {
@@ -47,6 +49,10 @@ class SerialPort {
 
   // Changes the line settings while open (speed changes included).
   PortStatus Configure(const LineSettings& settings);
+  // Changes only the speed, at once; bytes still leaving go at the new speed.
+  PortStatus SetSpeed(int baud);
+  // Speed set by the last successful Open, Configure or SetSpeed.
+  int Speed() const;
   PortStatus SetDtr(bool on);
   PortStatus SetRts(bool on);
 
@@ -58,6 +64,8 @@ class SerialPort {
   PortStatus Write(const uint8_t* buf, size_t count);
   // Blocks until every written byte has left the port.
   PortStatus Drain();
+  // Bytes written but not yet sent on the line.
+  PortStatus OutputQueued(size_t& count);
   // Blocks until input is waiting or `timeout_us` microseconds passed.
   PortStatus WaitReadable(int64_t timeout_us, bool& ready);
 

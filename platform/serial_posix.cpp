@@ -16,6 +16,7 @@ namespace orvx {
 struct SerialPort::Impl {
   int fd = -1;
   std::string device;
+  LineSettings settings;
   std::string last_error;
 
   PortStatus Fail(const char* what) {
@@ -53,6 +54,7 @@ bool ApplySettings(termios& tio, const LineSettings& s) {
   if (s.stop_bits == StopBits::kTwo) tio.c_cflag |= CSTOPB;
   tio.c_iflag &= ~(IXON | IXOFF | IXANY);
   if (s.xon_xoff_output) tio.c_iflag |= IXON;
+  if (s.xon_xoff_input) tio.c_iflag |= IXOFF;
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
   cfsetispeed(&tio, speed);
@@ -119,8 +121,17 @@ PortStatus SerialPort::Configure(const LineSettings& settings) {
     return PortStatus::kBadArgument;
   }
   if (tcsetattr(impl_->fd, TCSANOW, &tio) != 0) return impl_->Fail("cannot configure");
+  impl_->settings = settings;
   return PortStatus::kOk;
 }
+
+PortStatus SerialPort::SetSpeed(int baud) {
+  LineSettings s = impl_->settings;
+  s.baud = baud;
+  return Configure(s);
+}
+
+int SerialPort::Speed() const { return impl_->settings.baud; }
 
 PortStatus SerialPort::SetDtr(bool on) {
   if (impl_->fd < 0) return PortStatus::kNotOpen;
@@ -179,6 +190,15 @@ PortStatus SerialPort::Drain() {
   while (tcdrain(impl_->fd) != 0) {
     if (errno != EINTR) return impl_->Fail("cannot drain");
   }
+  return PortStatus::kOk;
+}
+
+PortStatus SerialPort::OutputQueued(size_t& count) {
+  count = 0;
+  if (impl_->fd < 0) return PortStatus::kNotOpen;
+  int n = 0;
+  if (ioctl(impl_->fd, TIOCOUTQ, &n) != 0) return impl_->Fail("cannot query");
+  count = n > 0 ? static_cast<size_t>(n) : 0;
   return PortStatus::kOk;
 }
 

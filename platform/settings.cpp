@@ -12,6 +12,10 @@ bool Digits(std::string_view v, size_t n) {
   return v.size() == n && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool DigitsWithin(std::string_view v, size_t min, size_t max) {
+  return v.size() >= min && v.size() <= max && Digits(v, v.size());
+}
+
 bool VisibleAscii(std::string_view v, size_t min, size_t max) {
   return v.size() >= min && v.size() <= max &&
          std::all_of(v.begin(), v.end(), [](char c) { return c > ' ' && c < 0x7F; });
@@ -57,6 +61,10 @@ TTextSetting JournalOpenCode() {
 
 TTextSetting JournalCloseCode() {
   return Text("JOURNAL_CLOSE_CODE", "7419", "4 digits", [](std::string_view v) { return Digits(v, 4); });
+}
+
+TTextSetting BlockAccessCode() {
+  return Text("BLOCK_ACCESS_CODE", "7391", "1 to 8 digits", [](std::string_view v) { return DigitsWithin(v, 1, 8); });
 }
 
 TTextSetting JournalBlockSalt() {

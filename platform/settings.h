@@ -45,6 +45,11 @@ TTextSetting ClerkPassword();
 TTextSetting JournalOpenCode();
 TTextSetting JournalCloseCode();
 
+// Access code of the register's block protocol, sent (as 8 BCD digits) with
+// every connection and end-of-connection request of the block transport:
+// 1 to 8 digits.
+TTextSetting BlockAccessCode();
+
 // Salt appended to every 4096-byte block of a block-signed journal dump
 // before its signature is computed; the register signs with the same text:
 // 20 visible ASCII characters.

@@ -20,7 +20,8 @@ void Usage(FILE* out) {
   std::fprintf(out,
                "usage: orvx-sim [--model orv|default] [--last-update DDMMYYYY] [--service-password P]\n"
                "                [--pmode-password P] [--clerk-password P] [--journal-open-code C]\n"
-               "                [--journal-close-code C] [--exec CMD ARGS...]\n"
+               "                [--journal-close-code C] [--block-access-code C] [--loader-baud SPEED]\n"
+               "                [--exec CMD ARGS...]\n"
                "\n"
                "Serves a simulated ORVX register on a pseudo-terminal and prints its path.\n"
                "  --model orv|default       register model (default: default)\n"
@@ -30,15 +31,25 @@ void Usage(FILE* out) {
                "  --clerk-password P        the password of every clerk (3 characters)\n"
                "  --journal-open-code C     the code that opens the journal module (1-4 characters)\n"
                "  --journal-close-code C    the code that closes it (1-4 characters)\n"
+               "  --block-access-code C     the block transport's access code (1-8 digits)\n"
+               "  --loader-baud SPEED       speed the firmware loader answers at after a wake-up:\n"
+               "                            9600, 19200, 38400, 57600 or 115200 (default 9600)\n"
                "  --exec CMD ARGS...        run CMD with ORVX_COM1 set to the pseudo-terminal,\n"
                "                            then stop; the exit status is CMD's\n"
                "The register's passwords and codes are its own: the tools' ORVX_ settings do\n"
                "not change them. Without --exec it serves until interrupted.\n");
 }
 
-bool IsDate(const std::string& s) {
-  return s.size() == 8 && s.find_first_not_of("0123456789") == std::string::npos;
+bool IsLoaderSpeed(const std::string& s) {
+  for (const char* speed : {"9600", "19200", "38400", "57600", "115200"}) {
+    if (s == speed) return true;
+  }
+  return false;
 }
+
+bool IsNumber(const std::string& s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos; }
+
+bool IsDate(const std::string& s) { return s.size() == 8 && IsNumber(s); }
 
 template <size_t Min, size_t Max>
 bool LengthWithin(const std::string& s) {
@@ -65,6 +76,9 @@ const TStateOption kStateOptions[] = {
      [](TRegisterState& s, const std::string& v) { s.journal_open_code = v; }},
     {"--journal-close-code", LengthWithin<1, 4>,
      [](TRegisterState& s, const std::string& v) { s.journal_close_code = v; }},
+    {"--block-access-code", [](const std::string& v) { return LengthWithin<1, 8>(v) && IsNumber(v); },
+     [](TRegisterState& s, const std::string& v) { s.block_access_code = v; }},
+    {"--loader-baud", IsLoaderSpeed, [](TRegisterState& s, const std::string& v) { s.loader.baud = std::stoi(v); }},
 };
 
 struct TOptions {

@@ -16,6 +16,16 @@ TWireRecord DefaultDepartment(int n) {
   return r;
 }
 
+// A loader area that is neither blank nor uniform, so a checksum that leaves
+// it out cannot match by chance.
+std::string DefaultBootArea() {
+  std::string area(TFirmwareLoader::kBootAreaSize, '\xFF');
+  const std::string name = "ORVX LOADER 1.00";
+  area.replace(0, name.size(), name);
+  for (size_t i = 256; i < 512; ++i) area[i] = static_cast<char>(i * 7 % 251);
+  return area;
+}
+
 // A few days of trading so that a fresh register has a journal to read.
 void SeedJournal(TRegisterState& s) {
   const int64_t today = RegisterNow(s) / kSecondsPerDay * kSecondsPerDay;
@@ -87,6 +97,7 @@ TRegisterModel::TRegisterModel(TModelKind kind) {
   state_.display.fill(std::string(kDisplayWidth, ' '));
   state_.customer_display = std::string(kDisplayWidth, ' ');
   SeedJournal(state_);
+  state_.loader.boot_area = DefaultBootArea();
   RegisterLoginCommands(*this);
   RegisterStatusCommands(*this);
   RegisterParameterCommands(*this);

@@ -97,6 +97,20 @@ struct TJournalDownload {
   size_t sent = 0;
 };
 
+// The firmware loader: how it is set up, and what it keeps of the last
+// download for a test to compare.
+struct TFirmwareLoader {
+  static constexpr size_t kBootAreaSize = 4096;
+  int baud = 9600;  // after a wake-up it answers the connection request at this speed only
+  // The loader's own first 4096 bytes: never sent, but counted in the
+  // checksum of every image, so an image must begin with them.
+  std::string boot_area;
+  std::string image;         // boot area and pages of the last download whose checksum matched
+  uint16_t start_value = 0;  // sent with that download's start request
+  int downloads = 0;         // downloads completed
+  int pulses = 0;            // pulse bursts heard after a start request
+};
+
 struct TRegisterState {
   TModelKind kind = TModelKind::kDefault;
   // The register's own passwords and codes, as it leaves the factory.
@@ -108,6 +122,7 @@ struct TRegisterState {
   std::array<std::string, kClerkCount> clerk_passwords{"739", "739", "739", "739"};
   std::string journal_open_code = "5803";  // journal module codes, up to 4 characters
   std::string journal_close_code = "7419";
+  std::string block_access_code = "7391";  // of the block transport, up to 8 digits
   std::string last_update = "01012026";  // ddmmyyyy
   bool service_mode = false;
   bool owner_mode = false;
@@ -160,6 +175,11 @@ struct TRegisterState {
   bool journal_open = true;
   std::vector<TJournalDocument> journal;
   TJournalDownload download;
+
+  // The speed at which the register takes the block transport's connection
+  // request while its loader sleeps.
+  int block_baud = 9600;
+  TFirmwareLoader loader;
 };
 
 class TRegisterModel {

@@ -11,6 +11,9 @@ namespace {
 // How long the server waits for input before looking at its stop flag.
 constexpr int64_t kPollUs = 20'000;
 
+// A pseudo-terminal whose speed is unknown paces as 9600 bit/s.
+int LineRate(int speed) { return speed > 0 ? speed : 9600; }
+
 }  // namespace
 
 TSimulatedRegister::TSimulatedRegister(TModelKind kind) : model_(kind) {}
@@ -43,6 +46,36 @@ void TSimulatedRegister::SetDefaultShape(const TAnswerShape& shape) {
 void TSimulatedRegister::SetChatter(int64_t interval_us) { chatter_us_ = interval_us; }
 void TSimulatedRegister::SetLinePacing(bool on) { pacing_ = on; }
 
+void TSimulatedRegister::AddBlockFault(const TBlockFault& fault) {
+  std::lock_guard lock(mutex_);
+  block_.AddFault(fault);
+}
+
+void TSimulatedRegister::SetBlockSilent(bool on) {
+  std::lock_guard lock(mutex_);
+  block_.SetSilent(on);
+}
+
+std::vector<TBlockTraffic> TSimulatedRegister::BlockTraffic() const {
+  std::lock_guard lock(mutex_);
+  return block_.Traffic();
+}
+
+void TSimulatedRegister::SetTextFaults(const TTextFaults& faults) {
+  std::lock_guard lock(mutex_);
+  text_.SetFaults(faults);
+}
+
+std::vector<std::string> TSimulatedRegister::TextRequests() const {
+  std::lock_guard lock(mutex_);
+  return text_.Requests();
+}
+
+std::string TSimulatedRegister::TextControls() const {
+  std::lock_guard lock(mutex_);
+  return text_.Controls();
+}
+
 std::vector<TRequest> TSimulatedRegister::Requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
@@ -71,9 +104,49 @@ void TSimulatedRegister::Serve() {
     size_t got = 0;
     if (!pty_.Read(buf, sizeof buf, got, kPollUs)) break;
     if (got == 0) continue;
-    parser_.Feed(buf, got);
-    while (auto req = parser_.Next()) Answer(*req);
+    // The speed the PC's side is set to now is the speed these bytes came at.
+    const int speed = pty_.LineSpeed();
+    if (pacing_) {
+      // On a real line these bytes are all in only this much later; an
+      // answer cannot start before (see WriteBytes).
+      line_in_us_ = std::max(TickUs(), line_in_us_) + static_cast<int64_t>(got) * CharacterTimeUs(LineRate(speed));
+    }
+    sorter_.Feed(buf, got, speed);
+    while (auto unit = sorter_.Next()) {
+      if (!Dispatch(*unit)) return;
+    }
   }
+}
+
+bool TSimulatedRegister::Dispatch(const TLineUnit& unit) {
+  TLineReply reply;
+  switch (unit.kind) {
+    case TUnitKind::kFramed:
+      parser_.Feed(unit.bytes.data(), unit.bytes.size());
+      while (auto req = parser_.Next()) Answer(*req);
+      return true;
+    case TUnitKind::kBlock:
+    case TUnitKind::kBurst: {
+      std::lock_guard lock(mutex_);
+      reply = block_.OnUnit(unit);
+      break;
+    }
+    case TUnitKind::kText:
+    case TUnitKind::kControl: {
+      std::lock_guard lock(mutex_);
+      reply = text_.OnUnit(unit);
+      break;
+    }
+  }
+  if (reply.vanish) {
+    // As when an adapter is pulled: the device is gone, and with it the line.
+    // Marked first, so whoever sees the hang-up also sees why.
+    vanished_ = true;
+    pty_.Close();
+    return false;
+  }
+  if (!reply.bytes.empty()) WriteBytes(reply.bytes.data(), reply.bytes.size());
+  return true;
 }
 
 // A noisy line: bytes on a fixed schedule, with catch-up when the thread ran
@@ -145,10 +218,14 @@ void TSimulatedRegister::WriteBytes(const uint8_t* data, size_t count) {
     pty_.Write(data, count);
     return;
   }
-  const int64_t char_us = CharacterTimeUs(pty_.LineSpeed() > 0 ? pty_.LineSpeed() : 9600);
+  // Each byte is handed over when its last bit would have arrived, counted
+  // from when the request was in: one sleep per byte, none while taking in.
+  const int64_t char_us = CharacterTimeUs(LineRate(pty_.LineSpeed()));
+  int64_t due = std::max(TickUs(), line_in_us_);
   for (size_t i = 0; i < count; ++i) {
+    due += char_us;
+    SleepUs(due - TickUs());
     pty_.Write(data + i, 1);
-    SleepUs(char_us);
   }
 }
 

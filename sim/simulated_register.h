@@ -1,6 +1,8 @@
-// The simulated register on a pseudo-terminal: a thread that reads requests
-// from the line, asks the model, and writes the answers back - shaped by the
-// fault plan when a test wants the line to misbehave.
+// The simulated register on a pseudo-terminal: a thread that reads the line,
+// sorts what comes in by protocol (framed commands, block transport and
+// loader, STX/ETX link), asks the model through that protocol's front end,
+// and writes the answers back - shaped by the fault plan when a test wants
+// the line to misbehave.
 #pragma once
 
 #include <atomic>
@@ -12,8 +14,11 @@
 #include <vector>
 
 #include "platform/pseudo_terminal.h"
+#include "sim/block_protocol.h"
 #include "sim/framed_protocol.h"
+#include "sim/line_sorter.h"
 #include "sim/register_model.h"
+#include "sim/text_protocol.h"
 
 namespace orvx::sim {
 
@@ -60,8 +65,21 @@ class TSimulatedRegister {
   // Sends a byte every `interval_us` until turned off (0), answering nothing
   // meanwhile; models a line full of noise.
   void SetChatter(int64_t interval_us);
-  // Paces every byte sent at the line rate of the port's current speed.
+  // Models the line rate of the port's current speed in both directions:
+  // what the PC sends is taken in, and every answer byte leaves, at
+  // speed / 10 bytes per second.
   void SetLinePacing(bool on);
+
+  // Block transport and loader: faults, silence, the frames that came in.
+  void AddBlockFault(const TBlockFault& fault);
+  void SetBlockSilent(bool on);
+  std::vector<TBlockTraffic> BlockTraffic() const;
+  // STX/ETX link: faults, the request texts and the PC's ACK ('A') and NAK ('N').
+  void SetTextFaults(const TTextFaults& faults);
+  std::vector<std::string> TextRequests() const;
+  std::string TextControls() const;
+  // Whether a fault made the line go away (the pseudo-terminal is gone).
+  bool Vanished() const { return vanished_; }
 
   // Requests received since the start or the last ClearRequests.
   std::vector<TRequest> Requests() const;
@@ -70,6 +88,9 @@ class TSimulatedRegister {
  private:
   void Serve();
   void Chatter();
+  // Hands one unit to its front end and sends the reply; false when the
+  // line went away.
+  bool Dispatch(const TLineUnit& unit);
   void Answer(const TRequest& req);
   void Send(const TBytes& bytes, const TAnswerShape& shape);
   void WriteBytes(const uint8_t* data, size_t count);
@@ -78,13 +99,18 @@ class TSimulatedRegister {
   mutable std::mutex mutex_;
   TRegisterModel model_;
   PseudoTerminal pty_;
+  TLineSorter sorter_;
   TRequestParser parser_;
+  TBlockFrontEnd block_{model_};
+  TTextFrontEnd text_{model_};
   std::deque<TAnswerShape> shapes_;
   TAnswerShape default_shape_;
   std::vector<TRequest> requests_;
   std::atomic<int64_t> chatter_us_{0};
   std::atomic<bool> pacing_{false};
+  int64_t line_in_us_ = 0;  // with pacing: when the bytes read so far are all in
   std::atomic<bool> stop_{false};
+  std::atomic<bool> vanished_{false};
   std::thread thread_;
 };
 

@@ -19,6 +19,8 @@ struct TCallbackSlots {
 TCallbackSlots& CallbackSlots();
 
 // Calls the slot when it holds a function.
+void ReportProgress(int32_t current, int32_t total);
+void ReportTransfer(int32_t total, int32_t current, int32_t status);
 void ReportPercent(int32_t total, int32_t current);
 void ReportCount(int32_t value);
 

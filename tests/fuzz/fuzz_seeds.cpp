@@ -4,6 +4,8 @@
 #include <string>
 
 #include "online/journal/ecc_control.h"
+#include "online/transports/block_frame.h"
+#include "online/transports/text_frame.h"
 #include "tests/online/fixtures.h"
 
 namespace {
@@ -70,6 +72,28 @@ int main(int argc, char** argv) {
   fields[0] = "1234567890";
   fields[4] = "12027";
   fields[5] = " -5";
+  // Block transport: the three bytes the answer must begin with, then the line.
+  uint8_t block_data[online::block_frame::kDataSize];
+  for (size_t i = 0; i < sizeof block_data; ++i) block_data[i] = static_cast<uint8_t>(i * 5 + 0x70);
+  online::block_frame::TFrame frame;
+  online::block_frame::Pack(online::block_frame::MakeBlock(0x0E, 0x10, block_data), frame);
+  const Bytes answer(frame.begin(), frame.end());
+  const Bytes expect(frame.begin() + 1, frame.begin() + 4);
+  Bytes broken = answer;
+  broken[120] = 0x12;
+  Seed(root, "block_frame", "answer", Cat({expect, answer}));
+  Seed(root, "block_frame", "noise_then_answer", Cat({expect, Bytes{0x55, 0x02, 0x03, 0x8E}, answer}));
+  Seed(root, "block_frame", "broken_then_answer", Cat({expect, broken, answer}));
+
+  // STX/ETX link: data, the end frame, noise, an oversized frame.
+  const auto text = [](const std::string& t) {
+    const std::string f = online::text_frame::BuildTextFrame(t);
+    return Bytes(f.begin(), f.end());
+  };
+  Seed(root, "text_frame", "stream", Cat({Bytes{'x', 0x15}, text("Z0001 R0001\r\nCHLIEB"), text("RFR"), text("")}));
+  Seed(root, "text_frame", "restart", Cat({Bytes{0x02, 'A', 'B'}, text("OK")}));
+  Seed(root, "text_frame", "oversized", text(std::string(5000, 'A')));
+
   Seed(root, "extract", "records", Cat({fixtures::TextRecord(fields), fixtures::TextRecord(fields), Bytes(9, '1')}));
   return 0;
 }

@@ -6,6 +6,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace orvx {
@@ -63,6 +65,38 @@ std::filesystem::path ProgramDirectory() {
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return std::filesystem::current_path(ec);
   return exe.parent_path();
+#endif
+}
+
+namespace {
+
+#ifndef _WIN32
+// $XDG_DATA_HOME/orvx, else ~/.local/share/orvx; empty when there is no home.
+std::filesystem::path UserDataDirectory() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+    return std::filesystem::path(xdg) / "orvx";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::filesystem::path(home) / ".local" / "share" / "orvx";
+  }
+  return {};
+}
+#endif
+
+}  // namespace
+
+std::filesystem::path ProgramOutputDirectory() {
+  const std::filesystem::path own = ProgramDirectory();
+#ifdef _WIN32
+  return own;
+#else
+  if (!own.empty() && ::access(own.c_str(), W_OK) == 0) return own;
+  const std::filesystem::path data = UserDataDirectory();
+  if (data.empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(data, ec);
+  if (ec || ::access(data.c_str(), W_OK) != 0) return {};
+  return data;
 #endif
 }
 

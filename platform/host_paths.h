@@ -33,4 +33,12 @@ std::filesystem::path SystemDriveRoot();
 // from inside a library. ORVX_PROGRAM_DIR overrides it (tests, portable setups).
 std::filesystem::path ProgramDirectory();
 
+// Where the program writes the files it keeps beside itself (read-back
+// tables, journal texts, logs): the program's directory when the user may
+// write there. An installed program (under /usr, say) writes to the user's
+// data directory instead - $XDG_DATA_HOME/orvx, else ~/.local/share/orvx,
+// created when missing - and callers tell the user where the file went.
+// Windows keeps the program's directory. Empty when neither can be used.
+std::filesystem::path ProgramOutputDirectory();
+
 }  // namespace orvx

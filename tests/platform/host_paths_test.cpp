@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace orvx {
 namespace {
@@ -36,6 +37,24 @@ TEST(HostPaths, ProgramDirectoryIsTheExecutablesOwn) {
   setenv("ORVX_PROGRAM_DIR", "/tmp/orvx-elsewhere", 1);
   EXPECT_EQ(ProgramDirectory(), std::filesystem::path("/tmp/orvx-elsewhere"));
   unsetenv("ORVX_PROGRAM_DIR");
+}
+
+TEST(HostPaths, OutputGoesToTheUsersDataWhereTheProgramCannotWrite) {
+  const auto root = std::filesystem::temp_directory_path() / ("orvx-output-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "bin");
+  setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+  setenv("ORVX_PROGRAM_DIR", (root / "bin").c_str(), 1);
+  EXPECT_EQ(ProgramOutputDirectory(), root / "bin");
+  // A directory nobody may write to (it does not even exist; file permissions
+  // would not stop the root user the tests may run as).
+  setenv("ORVX_PROGRAM_DIR", (root / "gone" / "bin").c_str(), 1);
+  EXPECT_EQ(ProgramOutputDirectory(), root / "data" / "orvx");
+  EXPECT_TRUE(std::filesystem::is_directory(root / "data" / "orvx"));
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", root.c_str(), 1);
+  EXPECT_EQ(ProgramOutputDirectory(), root / ".local" / "share" / "orvx");
+  unsetenv("ORVX_PROGRAM_DIR");
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

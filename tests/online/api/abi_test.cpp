@@ -106,6 +106,24 @@ TEST_F(Abi, EccConvertReportsThroughTheCallersFunctions) {
   EXPECT_EQ(g_events.size(), 3u);  // the slots now hold null: nothing more was called
 }
 
+TEST_F(Abi, EccConvertKeepsEveryRecordOfALongRunOfShortOnes) {
+  auto convert = Get<ProgressFileFn>("__ECCConvert");
+  std::vector<fixtures::RawRecord> raw;
+  std::vector<Bytes> records;
+  for (size_t i = 0; i < 3000; ++i) {
+    Bytes data(50 + (i * 7919) % 851);
+    for (size_t j = 0; j < data.size(); ++j) data[j] = static_cast<uint8_t>(i * 31 + j);
+    records.push_back(data);
+    raw.push_back({data});
+  }
+  const Bytes dump = fixtures::RawDump(raw);
+  fixtures::WriteFile(dir / "raw", dump);
+  const std::string source = (dir / "raw").string(), target = (dir / "plain").string();
+  ASSERT_EQ(convert(nullptr, nullptr, source.c_str(), target.c_str()), 1);
+  EXPECT_TRUE(fixtures::ReadFile(dir / "plain") ==
+              fixtures::PlainJournal(Bytes(dump.begin() + 20, dump.begin() + 40), records));
+}
+
 TEST_F(Abi, JournalChecksGiveTheirTexts) {
   auto check = Get<FileFn>("__CheckSignature");
   auto first = Get<FileFn>("__CheckSignatureFirst");

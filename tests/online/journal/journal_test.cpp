@@ -335,6 +335,15 @@ TEST_F(Journal, EccConvertGivesTheSameMappedOrRead) {
     many.push_back({Pattern(n, static_cast<unsigned>(i)), flips, i % 7 == 0});
     many_data.push_back(many.back().data);
   }
+  // Clean short records: every record's length digits are copied while its
+  // data is only referred to, so the writer holds two pieces per record.
+  std::vector<fixtures::RawRecord> short_clean;
+  std::vector<Bytes> short_data;
+  std::mt19937 lengths(12);
+  for (unsigned i = 0; i < 4000; ++i) {
+    short_data.push_back(Pattern(50 + lengths() % 851, 10000 + i));
+    short_clean.push_back({short_data.back()});
+  }
   const Bytes big = Pattern(300000, 9);
   Bytes big_bad = big;  // two flips in one page stay as they are
   big_bad[512 * 100 + 3] ^= 1 << 2;
@@ -349,6 +358,7 @@ TEST_F(Journal, EccConvertGivesTheSameMappedOrRead) {
   };
   const Case cases[] = {
       {"many records", fixtures::RawDump(many, 64, header), true, many_data},
+      {"thousands of clean short records", fixtures::RawDump(short_clean, 64, header), true, short_data},
       {"large record",
        fixtures::RawDump({{big, {8 * 7, 8 * 150000 + 1, 8 * (512 * 100 + 3) + 2, 8 * (512 * 100 + 40) + 5,
                                  8 * 299999 + 7}}},
@@ -374,8 +384,8 @@ TEST_F(Journal, EccConvertGivesTheSameMappedOrRead) {
     EXPECT_EQ(events[0], events[1]) << c.name;
     EXPECT_GE(events[1].size(), c.records.size() + 2) << c.name;
   }
-  const std::string units = std::to_string((cases[1].dump.size() + 511) / 512);
-  fixtures::WriteFile(dir / "raw", cases[1].dump);
+  const std::string units = std::to_string((cases[2].dump.size() + 511) / 512);
+  fixtures::WriteFile(dir / "raw", cases[2].dump);
   g_events.clear();
   ASSERT_TRUE(ecc.EccConvert(dir / "raw", dir / "plain", 64));
   EXPECT_EQ(g_events, (std::vector<std::string>{"P0/0", "C0", "P" + units + "/1", "P" + units + "/" + units}));

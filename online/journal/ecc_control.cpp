@@ -17,9 +17,6 @@ namespace {
 
 constexpr size_t kBlockSize = 4096;
 constexpr uint8_t kPad = 0x9F;
-// How far ahead of the record being checked a mapped dump is fetched: about
-// one record, so the next one is in the cache when its turn comes.
-constexpr size_t kAhead = 4096;
 
 // After each record or block: the count, and a percentage that stays below
 // 100 until the conversion ends.
@@ -152,8 +149,6 @@ bool TECCControl::EccConvert(const path& source, const path& target, uint64_t st
       complete = false;  // the dump ends inside this record
       break;
     }
-    // Fetch as much ahead as this record takes while it is checked.
-    in.Prefetch(kAhead, size + 8 * pages);
     // The record's data, then its page ECC groups.
     const std::span<const uint8_t> record = in.View(size + 8 * pages, scratch);
     if (record.size() != size + 8 * pages) {

@@ -35,7 +35,6 @@ TEST(SourceFile, MappedAndStreamedReadsAgreeAndStopAtTheEnd) {
     uint8_t some[50];
     ASSERT_EQ(in.Read(some, 50), 50u);
     EXPECT_EQ(Bytes(some, some + 50), Bytes(content.begin() + 100, content.begin() + 150));
-    in.Prefetch(0, 1 << 20);  // a hint, bounded by the file
     ASSERT_TRUE(in.Seek(9990));
     view = in.View(100, scratch);  // only what the file holds
     EXPECT_EQ(Bytes(view.begin(), view.end()), Bytes(content.end() - 10, content.end()));
@@ -50,6 +49,28 @@ TEST(SourceFile, MappedAndStreamedReadsAgreeAndStopAtTheEnd) {
     EXPECT_TRUE(empty.View(8, scratch).empty());
     EXPECT_FALSE(in.Open(dir.path(), access));  // a directory
     EXPECT_FALSE(in.IsOpen());
+  }
+}
+
+TEST(SourceFile, ReadsOfEverySizeFollowEachOtherAcrossBlocks) {
+  fixtures::TempDir dir;
+  const Bytes content = Noise((3 << 20) + 17, 6);
+  fixtures::WriteFile(dir / "src", content);
+  for (const TSourceAccess access : {TSourceAccess::Stream, TSourceAccess::Mapped}) {
+    TSourceFile in;
+    ASSERT_TRUE(in.Open(dir / "src", access));
+    Bytes got;
+    const size_t sizes[] = {7, (1 << 20) + 3, 100000, 8, 1 << 20, 2 << 20};
+    for (size_t i = 0; in.Remaining() > 0; ++i) {
+      Bytes part(sizes[i % 6]);
+      part.resize(in.Read(part.data(), part.size()));
+      got.insert(got.end(), part.begin(), part.end());
+      if (i == 3) {  // back a little: the bytes come again from where the seek says
+        ASSERT_TRUE(in.Seek(in.Position() - 5));
+        got.resize(got.size() - 5);
+      }
+    }
+    EXPECT_TRUE(got == content);
   }
 }
 
@@ -84,6 +105,26 @@ TEST(TargetFile, GatheredWritesKeepTheirOrderAcrossEveryLimit) {
   ASSERT_TRUE(out.Commit());
   EXPECT_EQ(fixtures::ReadFile(dir / "t"), expected);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
+}
+
+TEST(TargetFile, ShortCopiesBetweenKeptRunsStayWhereTheyWereStaged) {
+  // Two pieces per round and short copies: the piece list fills long before
+  // the stage does, and every copy must still go out as it was given.
+  fixtures::TempDir dir;
+  const Bytes kept = Noise(8000 * 9, 5);
+  Bytes expected;
+  TTargetFile out;
+  ASSERT_TRUE(out.Create(dir / "t"));
+  for (size_t i = 0; i < 8000; ++i) {
+    const Bytes digits = Noise(8, static_cast<unsigned>(i));
+    ASSERT_TRUE(out.Write(digits.data(), digits.size()));
+    ASSERT_TRUE(out.WriteKept(kept.data() + 9 * i + 1, 8));  // not adjacent: a piece of its own
+    expected.insert(expected.end(), digits.begin(), digits.end());
+    expected.insert(expected.end(), kept.begin() + static_cast<ptrdiff_t>(9 * i + 1),
+                    kept.begin() + static_cast<ptrdiff_t>(9 * i + 9));
+  }
+  ASSERT_TRUE(out.Commit());
+  EXPECT_TRUE(fixtures::ReadFile(dir / "t") == expected);
 }
 
 TEST(TargetFile, DiscardLeavesTheTargetAsItWas) {

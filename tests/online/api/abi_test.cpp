@@ -161,6 +161,43 @@ TEST_F(Abi, JournalChecksGiveTheirTexts) {
   EXPECT_FALSE(std::filesystem::exists(dir / "t5"));
 }
 
+TEST_F(Abi, AFailedConversionLeavesOnlyWhatItWrote) {
+  // A source that opens but fails before its first record replaces the
+  // previous run's target with nothing; one that cannot be opened touches nothing.
+  struct Case {
+    const char* name;
+    bool progress;  // takes the two callbacks first
+    Bytes source;
+  };
+  Bytes erased_start(30, 'x');
+  std::fill(erased_start.begin(), erased_start.begin() + 4, 0xFF);
+  const Case cases[] = {
+      {"__ECCConvert", true, Bytes(30, 'x')},
+      {"__TransTaxOfFMHexToTxt", false, Bytes(30, 'x')},
+      {"__TransTaxOfFMHexToTxtEx", true, Bytes(30, 'x')},
+      {"__TransTaxOfFMHexToTxtEx", true, erased_start},
+      {"__CheckSignature", false, Bytes(30, 'x')},
+      {"__CheckSignatureFirst", false, Bytes(30, 'x')},
+      {"__CheckSignatureFirst", false, erased_start},
+      {"__ConverFmData", false, Bytes(30, 'x')},
+  };
+  const std::string source = (dir / "source").string(), missing = (dir / "missing").string();
+  const std::string target = (dir / "target").string();
+  for (const auto& c : cases) {
+    auto run = [&](const std::string& from) {
+      return c.progress ? Get<ProgressFileFn>(c.name)(nullptr, nullptr, from.c_str(), target.c_str())
+                        : Get<FileFn>(c.name)(from.c_str(), target.c_str());
+    };
+    fixtures::WriteFile(dir / "target", fixtures::ToBytes("previous run"));
+    EXPECT_EQ(run(missing), 0) << c.name;
+    EXPECT_EQ(fixtures::ReadText(dir / "target"), "previous run") << c.name;
+    fixtures::WriteFile(dir / "source", c.source);
+    EXPECT_EQ(run(source), 0) << c.name;
+    EXPECT_EQ(fixtures::ReadText(dir / "target"), "") << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << c.name;
+  }
+}
+
 TEST_F(Abi, FiscalMemoryListingsUseTheLabelFileAndTheHostLocale) {
   auto convert = Get<FileFn>("__ConverFmData");
   auto extract = Get<FileFn>("__ExtractFmDataToText");

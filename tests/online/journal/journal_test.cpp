@@ -312,11 +312,9 @@ TEST_F(Journal, EccConvertEndsAndFailsWhereTheDumpSays) {
     fixtures::WriteFile(dir / "raw", c.dump);
     std::filesystem::remove(dir / "plain");
     EXPECT_EQ(ecc.EccConvert(dir / "raw", dir / "plain", 64), c.ok) << c.name;
-    if (c.dump.size() >= 40) {
-      EXPECT_EQ(fixtures::ReadFile(dir / "plain"), fixtures::PlainJournal(header, c.records)) << c.name;
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(dir / "plain")) << c.name;
-    }
+    // A dump without a header still replaces the target: with nothing.
+    const Bytes expected = c.dump.size() >= 40 ? fixtures::PlainJournal(header, c.records) : Bytes{};
+    EXPECT_EQ(fixtures::ReadFile(dir / "plain"), expected) << c.name;
   }
   EXPECT_FALSE(ecc.EccConvert(dir / "missing", dir / "plain", 0));
 }
@@ -441,11 +439,9 @@ TEST_F(Journal, SignedJournalToTextStopsAtABadRecord) {
   };
   for (const auto& c : cases) {
     fixtures::WriteFile(dir / "plain", c.file);
-    std::filesystem::remove(dir / "text");
+    fixtures::WriteFile(dir / "text", fixtures::ToBytes("previous run"));
     EXPECT_EQ(ecc.SignedJournalToText(dir / "plain", dir / "text"), c.ok) << c.name;
-    if (std::filesystem::exists(dir / "text")) {
-      EXPECT_EQ(fixtures::ReadText(dir / "text"), c.text) << c.name;
-    }
+    EXPECT_EQ(fixtures::ReadText(dir / "text"), c.text) << c.name;
   }
 }
 
@@ -503,10 +499,9 @@ TEST_F(Journal, JournalToTextRejectsWhatItCannotTrust) {
   };
   for (const auto& c : cases) {
     fixtures::WriteFile(dir / "journal", c.file);
-    std::filesystem::remove(dir / "text");
+    fixtures::WriteFile(dir / "text", fixtures::ToBytes("previous run"));
     EXPECT_EQ(ecc.JournalToText(dir / "journal", dir / "text"), c.ok) << c.name;
-    const std::string text = std::filesystem::exists(dir / "text") ? fixtures::ReadText(dir / "text") : "";
-    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(fixtures::ReadText(dir / "text"), c.text) << c.name;
   }
 }
 
@@ -568,6 +563,22 @@ TEST_F(Journal, CheckSignatureGoesThroughATemporaryPlainFile) {
   std::vector<fixtures::RawRecord> raw = {{records[0], {8 * 30 + 3, 8 * 33 + 2}}};
   fixtures::WriteFile(dir / "raw", fixtures::RawDump(raw, TECCControl::kJournalStart, h));
   EXPECT_FALSE(ecc.CheckSignature(dir / "raw", dir / "text3"));
+  EXPECT_EQ(fixtures::ReadText(dir / "text3"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "raw~tmp"));
+}
+
+TEST_F(Journal, CheckSignatureOfACutDumpGivesTheTextOfItsIntactRecords) {
+  const Bytes h = fixtures::Header20();
+  const std::vector<Bytes> records = {fixtures::SignedPlainRecord(h, {"receipt 1"}),
+                                      fixtures::SignedPlainRecord(h, {"receipt 2", "total"}),
+                                      fixtures::SignedPlainRecord(h, {"receipt 3"})};
+  std::vector<fixtures::RawRecord> raw(records.begin(), records.end());
+  Bytes cut = fixtures::RawDump(raw, TECCControl::kJournalStart, h, false);
+  cut.resize(cut.size() - 20);  // the download stopped inside the last record
+  fixtures::WriteFile(dir / "raw", cut);
+  fixtures::WriteFile(dir / "text", fixtures::ToBytes("previous run"));
+  EXPECT_FALSE(ecc.CheckSignature(dir / "raw", dir / "text"));
+  EXPECT_EQ(fixtures::ReadText(dir / "text"), "receipt 1\r\nreceipt 2\r\ntotal\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "raw~tmp"));
 }
 

@@ -1,6 +1,9 @@
 // Throughput of the journal conversions on a generated 256 MiB raw dump held
-// in the page cache, as ratios to a memcpy of the same size in the same run,
-// so the figures compare across machines. Usage: bench_journal [temp-dir] [MiB]
+// in the page cache, as ratios to a plain copy of the same file on the same
+// file system in the same run: the conversion reads and writes every byte,
+// so the copy is the limit it is measured against. Every run writes a new
+// file, the copies and the conversions alike, and each figure is the best of
+// several runs taken in turns. Usage: bench_journal [temp-dir] [MiB]
 #include <algorithm>
 #include <bit>
 #include <chrono>
@@ -142,6 +145,28 @@ void WarmPageCache(const std::filesystem::path& path) {
   }
 }
 
+// The faster of the two ways a program copies a file: the system's own copy,
+// and reads and writes of 1 MiB through user memory.
+double BestCopy(const std::filesystem::path& from, const std::filesystem::path& to, double best) {
+  std::filesystem::remove(to);
+  best = std::min(best, Seconds([&] { std::filesystem::copy_file(from, to); }));
+  std::filesystem::remove(to);
+  best = std::min(best, Seconds([&] {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    std::vector<char> buf(1 << 20);
+    while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0)
+      out.write(buf.data(), in.gcount());
+  }));
+  return best;
+}
+
+// Runs `convert` into a new `target` and returns the better time.
+double Best(const std::filesystem::path& target, double best, bool& ok, const std::function<bool()>& convert) {
+  std::filesystem::remove(target);
+  return std::min(best, Seconds([&] { ok &= convert(); }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -158,20 +183,18 @@ int main(int argc, char** argv) {
   WarmPageCache(dir / "raw");
   WarmPageCache(dir / "journal");
 
-  // memcpy between buffers already touched: the machine's copy speed.
-  std::vector<char> a(size, 1), b(size, 2);
-  double copy = 1e9;
-  for (int i = 0; i < 3; ++i) copy = std::min(copy, Seconds([&] { std::memcpy(b.data(), a.data(), size); }));
-  a = {};
-  b = {};
-
   online::TECCControl ecc;
   bool ok = true;
-  double ecc_time = 1e9, signed_time = 1e9, text_time = 1e9;
+  double copy_time = 1e9, ecc_time = 1e9, signed_time = 1e9, text_time = 1e9;
+  for (int i = 0; i < 5; ++i) {
+    copy_time = BestCopy(dir / "raw", dir / "copy", copy_time);
+    ecc_time = Best(dir / "plain", ecc_time, ok, [&] {
+      return ecc.EccConvert(dir / "raw", dir / "plain", online::TECCControl::kJournalStart);
+    });
+  }
   for (int i = 0; i < 2; ++i) {
-    ecc_time = std::min(ecc_time, Seconds([&] { ok &= ecc.EccConvert(dir / "raw", dir / "plain", online::TECCControl::kJournalStart); }));
-    signed_time = std::min(signed_time, Seconds([&] { ok &= ecc.SignedJournalToText(dir / "plain", dir / "text"); }));
-    text_time = std::min(text_time, Seconds([&] { ok &= ecc.JournalToText(dir / "journal", dir / "text2"); }));
+    signed_time = Best(dir / "text", signed_time, ok, [&] { return ecc.SignedJournalToText(dir / "plain", dir / "text"); });
+    text_time = Best(dir / "text2", text_time, ok, [&] { return ecc.JournalToText(dir / "journal", dir / "text2"); });
   }
   const double raw_size = static_cast<double>(std::filesystem::file_size(dir / "raw"));
   const double plain_size = static_cast<double>(std::filesystem::file_size(dir / "plain"));
@@ -183,17 +206,17 @@ int main(int argc, char** argv) {
   }
 
   const double mib = 1024.0 * 1024.0;
-  const double copy_rate = static_cast<double>(size) / copy;
+  const double copy_rate = raw_size / copy_time;
   auto row = [&](const char* name, double bytes, double t) {
     const double rate = bytes / t;
-    std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s  ratio to memcpy %.3f\n", name, bytes / mib, t, rate / mib,
+    std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s  ratio to copy %.3f\n", name, bytes / mib, t, rate / mib,
                 rate / copy_rate);
     return rate / copy_rate;
   };
-  std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s\n", "memcpy", size / mib, copy, copy_rate / mib);
+  std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s\n", "copy", raw_size / mib, copy_time, copy_rate / mib);
   const double ratio = row("EccConvert", raw_size, ecc_time);
   row("SignedJournalToText", plain_size, signed_time);
   row("JournalToText", journal_size, text_time);
-  std::printf("EccConvert/memcpy ratio %.3f (goal >= 0.25): %s\n", ratio, ratio >= 0.25 ? "met" : "NOT met");
+  std::printf("EccConvert/copy ratio %.3f (goal >= 0.85): %s\n", ratio, ratio >= 0.85 ? "met" : "NOT met");
   return 0;
 }

@@ -89,13 +89,6 @@ std::span<const uint8_t> TSourceFile::View(size_t n, std::vector<uint8_t>& scrat
   return std::span<const uint8_t>(scratch.data(), Read(scratch.data(), n));
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, uint64_t max_size, std::string& out) {
-  TSourceFile file;
-  if (!file.Open(path) || file.Size() > max_size) return false;
-  out.resize(static_cast<size_t>(file.Size()));
-  return file.Read(out.data(), out.size()) == out.size();
-}
-
 bool TTargetFile::Create(const std::filesystem::path& target) {
   Discard();
   if (!FFile.Create(target)) return false;

@@ -55,10 +55,6 @@ class TSourceFile {
   size_t FBuffered = 0;
 };
 
-// Reads a whole file of at most max_size bytes; false when it cannot be read
-// or is larger.
-bool ReadWholeFile(const std::filesystem::path& path, uint64_t max_size, std::string& out);
-
 // A file written beside its target under a temporary name and renamed over
 // the target by Commit. Dropped without Commit, it leaves the target as it was.
 // Short writes are gathered and go out together in one system call.

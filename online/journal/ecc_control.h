@@ -31,6 +31,11 @@ class TECCControl {
   // A plain journal file may begin with this mark instead of four zero bytes.
   static constexpr uint8_t kPlainMark[4] = {0x12, 0x34, 0x56, 0x78};
 
+  // Every conversion below leaves its target holding what this run wrote,
+  // also when it fails: the records before the failure, possibly none. Only a
+  // source that cannot be opened, or a target that cannot be written, leaves
+  // the target as it was.
+
   // Raw dump from `start` -> plain journal file, single-bit page errors
   // corrected; each uncorrectable page of record k is reported as Count(k - 1).
   // False when the source cannot be read, holds no 20-byte header, ends inside
@@ -46,10 +51,12 @@ class TECCControl {
   bool JournalToText(const path& source, const path& target);
 
   // A plain journal (begins 12 34 56 78) straight to text; otherwise a raw
-  // dump through a "~tmp" plain file beside it, deleted afterwards.
+  // dump through a "~tmp" plain file beside it, deleted afterwards. A dump
+  // that ends inside a record gives the text of the records before it, and false.
   bool CheckSignature(const path& source, const path& target);
   // A block-signed dump checked into `blocks` (kept), then as CheckSignature;
-  // anything else as a header-signed journal.
+  // anything else as a header-signed journal. A failed block check leaves the
+  // target empty.
   bool CheckBlockSignedJournal(const path& source, const path& target, const path& blocks);
 
  private:

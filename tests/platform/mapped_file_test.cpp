@@ -4,21 +4,18 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace orvx {
 namespace {
 
 class MappedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / ("orvx-mapped-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
-  std::filesystem::path dir;
+  testing::TempDir temp;
+  const std::filesystem::path& dir = temp.path();
 };
 
 TEST_F(MappedFileTest, MappedAndUnmappedReadTheSameBytesUpToTheSize) {

@@ -10,8 +10,8 @@ namespace {
 // The worker hands records over in batches, and stays at most kDepth batches
 // ahead: far enough to keep both threads busy, near enough that what it read
 // is still in the cache when it is written.
-constexpr size_t kBatchRecords = 256;
-constexpr size_t kBatchBytes = 256 << 10;
+constexpr size_t kBatchRecords = 8192;
+constexpr size_t kBatchBytes = 2 << 20;
 constexpr size_t kDepth = 4;
 
 }  // namespace
@@ -40,6 +40,8 @@ TRawJournalScan::~TRawJournalScan() {
 TRawJournalScan::TStep TRawJournalScan::Check(TCheckedRecord& record) {
   record.Mended.clear();
   record.Uncorrectable = 0;
+  // Every record takes at least its 8-byte length group, so the end of the
+  // file ends the scan however short the records are.
   uint8_t length_group[8];
   const size_t got = FIn.Read(length_group, 8);
   if (got == 0) return TStep::kEnd;

@@ -18,6 +18,11 @@ Bytes Noise(size_t n, unsigned seed) {
   return b;
 }
 
+TEST(FileNames, CodePageNamesBecomeTheSystemsPaths) {
+  EXPECT_EQ(PathFromAnsi("\xe8\x9a.txt"), std::filesystem::path(u8"\u010d\u0161.txt"));  // "čš.txt"
+  EXPECT_EQ(PathFromAnsi("dir/plain"), std::filesystem::path("dir/plain"));
+}
+
 TEST(SourceFile, MappedAndStreamedReadsAgreeAndStopAtTheEnd) {
   fixtures::TempDir dir;
   const Bytes content = Noise(10000, 1);

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,11 +26,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
-double Seconds(const std::function<void()>& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+// The best wall-clock time of the runs so far, and the best processor time of
+// all the process's threads.
+struct TBest {
+  double wall = 1e9, cpu = 1e9;
+  void Time(const std::function<void()>& f) {
+    const auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
+    f();
+    cpu = std::min(cpu, static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
+    wall = std::min(wall, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+};
 
 void Append(Bytes& out, const void* p, size_t n) {
   const auto* b = static_cast<const uint8_t*>(p);
@@ -147,24 +154,24 @@ void WarmPageCache(const std::filesystem::path& path) {
 
 // The faster of the two ways a program copies a file: the system's own copy,
 // and reads and writes of 1 MiB through user memory.
-double BestCopy(const std::filesystem::path& from, const std::filesystem::path& to, double best) {
+void TimeCopies(const std::filesystem::path& from, const std::filesystem::path& to, TBest& best) {
   std::filesystem::remove(to);
-  best = std::min(best, Seconds([&] { std::filesystem::copy_file(from, to); }));
+  best.Time([&] { std::filesystem::copy_file(from, to); });
   std::filesystem::remove(to);
-  best = std::min(best, Seconds([&] {
+  best.Time([&] {
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary);
     std::vector<char> buf(1 << 20);
     while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0)
       out.write(buf.data(), in.gcount());
-  }));
-  return best;
+  });
 }
 
-// Runs `convert` into a new `target` and returns the better time.
-double Best(const std::filesystem::path& target, double best, bool& ok, const std::function<bool()>& convert) {
+// Runs `convert` into a new `target`.
+void TimeConversion(const std::filesystem::path& target, TBest& best, bool& ok,
+                    const std::function<bool()>& convert) {
   std::filesystem::remove(target);
-  return std::min(best, Seconds([&] { ok &= convert(); }));
+  best.Time([&] { ok &= convert(); });
 }
 
 }  // namespace
@@ -177,7 +184,8 @@ int main(int argc, char** argv) {
   Bytes header(20);
   for (size_t i = 0; i < 20; ++i) header[i] = static_cast<uint8_t>('A' + i);
 
-  std::printf("generating %llu MiB raw dump in %s\n", static_cast<unsigned long long>(size >> 20), dir.c_str());
+  std::printf("generating %llu MiB raw dump in %s\n", static_cast<unsigned long long>(size >> 20),
+              dir.c_str());
   WriteRawDump(dir / "raw", size, header);
   WriteHeaderSignedJournal(dir / "journal", size / 4, header);
   WarmPageCache(dir / "raw");
@@ -185,16 +193,18 @@ int main(int argc, char** argv) {
 
   online::TECCControl ecc;
   bool ok = true;
-  double copy_time = 1e9, ecc_time = 1e9, signed_time = 1e9, text_time = 1e9;
+  TBest copy, converted, signed_text, text;
   for (int i = 0; i < 5; ++i) {
-    copy_time = BestCopy(dir / "raw", dir / "copy", copy_time);
-    ecc_time = Best(dir / "plain", ecc_time, ok, [&] {
+    TimeCopies(dir / "raw", dir / "copy", copy);
+    TimeConversion(dir / "plain", converted, ok, [&] {
       return ecc.EccConvert(dir / "raw", dir / "plain", online::TECCControl::kJournalStart);
     });
   }
   for (int i = 0; i < 2; ++i) {
-    signed_time = Best(dir / "text", signed_time, ok, [&] { return ecc.SignedJournalToText(dir / "plain", dir / "text"); });
-    text_time = Best(dir / "text2", text_time, ok, [&] { return ecc.JournalToText(dir / "journal", dir / "text2"); });
+    TimeConversion(dir / "text", signed_text, ok,
+                   [&] { return ecc.SignedJournalToText(dir / "plain", dir / "text"); });
+    TimeConversion(dir / "text2", text, ok,
+                   [&] { return ecc.JournalToText(dir / "journal", dir / "text2"); });
   }
   const double raw_size = static_cast<double>(std::filesystem::file_size(dir / "raw"));
   const double plain_size = static_cast<double>(std::filesystem::file_size(dir / "plain"));
@@ -206,17 +216,21 @@ int main(int argc, char** argv) {
   }
 
   const double mib = 1024.0 * 1024.0;
-  const double copy_rate = raw_size / copy_time;
+  const double copy_rate = raw_size / copy.wall;
   auto row = [&](const char* name, double bytes, double t) {
     const double rate = bytes / t;
-    std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s  ratio to copy %.3f\n", name, bytes / mib, t, rate / mib,
-                rate / copy_rate);
+    std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s  ratio to copy %.3f\n", name, bytes / mib, t,
+                rate / mib, rate / copy_rate);
     return rate / copy_rate;
   };
-  std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s\n", "copy", raw_size / mib, copy_time, copy_rate / mib);
-  const double ratio = row("EccConvert", raw_size, ecc_time);
-  row("SignedJournalToText", plain_size, signed_time);
-  row("JournalToText", journal_size, text_time);
+  std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s\n", "copy", raw_size / mib, copy.wall,
+              copy_rate / mib);
+  const double ratio = row("EccConvert", raw_size, converted.wall);
+  row("SignedJournalToText", plain_size, signed_text.wall);
+  row("JournalToText", journal_size, text.wall);
+  // The conversion checks on a second thread: with no second core free, its
+  // processor time sets the pace.
+  std::printf("processor time, all threads: copy %.3f s, EccConvert %.3f s\n", copy.cpu, converted.cpu);
   std::printf("EccConvert/copy ratio %.3f (goal >= 0.85): %s\n", ratio, ratio >= 0.85 ? "met" : "NOT met");
   return 0;
 }

@@ -107,8 +107,8 @@ enum class TOutcome {
 // conversion only checks), runs `convert(source, target or null)` and commits
 // what it wrote whatever its result.
 template <class TConvert>
-TOutcome ConvertFile(const std::filesystem::path& source, TSourceAccess access, const std::filesystem::path& target,
-                     TConvert&& convert) {
+TOutcome ConvertFile(const std::filesystem::path& source, TSourceAccess access,
+                     const std::filesystem::path& target, TConvert&& convert) {
   TSourceFile in;
   if (!in.Open(source, access)) return TOutcome::kUntouched;
   TTargetFile out;
@@ -181,8 +181,8 @@ bool WritePlainRecords(TRawJournalScan& scan, TTargetFile& out, bool kept, int32
   return scan.Complete();
 }
 
-TOutcome RawDumpToPlain(const std::filesystem::path& source, const std::filesystem::path& target, uint64_t start,
-                        bool map) {
+TOutcome RawDumpToPlain(const std::filesystem::path& source, const std::filesystem::path& target,
+                        uint64_t start, bool map) {
   ReportPercent(0, 0);
   const TSourceAccess access = map ? TSourceAccess::Mapped : TSourceAccess::Stream;
   return ConvertFile(source, access, target, [&](TSourceFile& in, TTargetFile* out) {
@@ -329,7 +329,8 @@ bool TECCControl::CheckSignature(const path& source, const path& target) {
   plain += "~tmp";
   // A dump that ends inside a record still gives the text of the records before it.
   const TOutcome raw = RawDumpToPlain(source, plain, kJournalStart, MapSources);
-  const bool ok = raw != TOutcome::kUntouched && SignedJournalToText(plain, target) && raw == TOutcome::kComplete;
+  const bool ok =
+      raw != TOutcome::kUntouched && SignedJournalToText(plain, target) && raw == TOutcome::kComplete;
   std::error_code ec;
   std::filesystem::remove(plain, ec);  // a file that cannot be removed is no reason to fail
   return ok;

@@ -8,15 +8,14 @@
 namespace online {
 namespace {
 
-// Large sequential reads; dumps run to hundreds of megabytes.
+// Short reads are served from blocks this large; dumps run to hundreds of
+// megabytes. Reads of kDirectRead bytes or more go straight to the caller.
 constexpr size_t kStreamBuffer = 1 << 20;
+constexpr size_t kDirectRead = 64 << 10;
 
-// Copied bytes are gathered here; a copy of more than half of it goes out at once.
+// Short writes are copied together here; a write of more than half of it
+// goes out at once from where it is.
 constexpr size_t kStageSize = 256 << 10;
-// Pieces in one gathered write, and the kept bytes let wait: few enough that
-// a source just read is still in the cache.
-constexpr size_t kMaxPieces = 1024;
-constexpr size_t kKeptFlush = 512 << 10;
 
 }  // namespace
 
@@ -63,7 +62,7 @@ size_t TSourceFile::Read(void* target, size_t n) {
       FPosition += take;
       continue;
     }
-    if (n - done >= kStreamBuffer) {  // large: straight into the caller's memory
+    if (n - done >= kDirectRead) {  // large: straight into the caller's memory
       const size_t got = FFile.ReadAt(FPosition, out + done, n - done);
       done += got;
       FPosition += got;
@@ -77,76 +76,44 @@ size_t TSourceFile::Read(void* target, size_t n) {
   return done;
 }
 
-std::span<const uint8_t> TSourceFile::View(size_t n, std::vector<uint8_t>& scratch) {
-  if (!IsOpen()) return {};
-  n = static_cast<size_t>(std::min<uint64_t>(n, Remaining()));
-  if (IsMapped()) {
-    const auto view = FFile.Bytes().subspan(static_cast<size_t>(FPosition), n);
-    FPosition += n;
-    return view;
-  }
-  scratch.resize(n);
-  return std::span<const uint8_t>(scratch.data(), Read(scratch.data(), n));
-}
-
 bool TTargetFile::Create(const std::filesystem::path& target) {
   Discard();
   if (!FFile.Create(target)) return false;
   FFailed = false;
   FStage.resize(kStageSize);
-  FPieces.reserve(kMaxPieces);
   return true;
-}
-
-void TTargetFile::Reserve(size_t staged) {
-  if (FPieces.size() == kMaxPieces || kStageSize - FStaged < staged) Flush();
-}
-
-void TTargetFile::Push(const uint8_t* data, size_t n) {
-  // Bytes that continue the previous piece join it.
-  if (!FPieces.empty() && FPieces.back().data() + FPieces.back().size() == data)
-    FPieces.back() = std::span<const uint8_t>(FPieces.back().data(), FPieces.back().size() + n);
-  else
-    FPieces.emplace_back(data, n);
 }
 
 bool TTargetFile::Write(const void* data, size_t n) {
   if (!FFile.IsOpen()) return false;
   if (FFailed || n == 0) return !FFailed;
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (n > kStageSize / 2) {  // large: written from where it is, before returning
-    Reserve(0);
-    Push(bytes, n);
+  if (n > kStageSize / 2) {  // large: written from where it is, behind what waits
     Flush();
+    if (!FFailed && !FFile.Write(std::span<const uint8_t>(bytes, n))) FFailed = true;
     return !FFailed;
   }
-  Reserve(n);
-  uint8_t* at = FStage.data() + FStaged;
-  std::memcpy(at, bytes, n);
+  if (kStageSize - FStaged < n) Flush();
+  std::memcpy(FStage.data() + FStaged, bytes, n);
   FStaged += n;
-  Push(at, n);
-  return !FFailed;
-}
-
-bool TTargetFile::WriteKept(const void* data, size_t n) {
-  if (!FFile.IsOpen()) return false;
-  if (FFailed || n == 0) return !FFailed;
-  Reserve(0);
-  Push(static_cast<const uint8_t*>(data), n);
-  FPendingKept += n;
-  if (FPendingKept >= kKeptFlush) Flush();
-  return !FFailed;
+  return true;
 }
 
 bool TTargetFile::WriteLine(std::string_view text) {
   return Write(text) && Write("\r\n", 2);
 }
 
+bool TTargetFile::WriteGathered(std::span<const std::span<const uint8_t>> pieces) {
+  if (!FFile.IsOpen()) return false;
+  Flush();
+  if (!FFailed && !FFile.WriteGathered(pieces)) FFailed = true;
+  return !FFailed;
+}
+
 void TTargetFile::Flush() {
-  if (!FFailed && !FPieces.empty() && !FFile.WriteGathered(FPieces)) FFailed = true;
-  FPieces.clear();
+  if (!FFailed && FStaged != 0 && !FFile.Write(std::span<const uint8_t>(FStage.data(), FStaged)))
+    FFailed = true;
   FStaged = 0;
-  FPendingKept = 0;
 }
 
 bool TTargetFile::Commit() {
@@ -160,9 +127,7 @@ bool TTargetFile::Commit() {
 }
 
 void TTargetFile::Discard() {
-  FPieces.clear();
   FStaged = 0;
-  FPendingKept = 0;
   FFile.Discard();
 }
 

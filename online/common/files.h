@@ -18,9 +18,9 @@ namespace online {
 // A file name handed over the library boundary: 8-bit host code-page text.
 std::filesystem::path PathFromAnsi(std::string_view name);
 
-// How a source is read: through buffered reads, or through a read-only
-// mapping of the whole file where the system can make one (reads then copy
-// nothing; a file that cannot be mapped is read as with Stream). A mapped
+// How a source is read: by offset, short reads served from large blocks, or
+// copied out of a read-only mapping of the whole file where the system can
+// make one (a file that cannot be mapped is read as with Stream). A mapped
 // file must not be cut short by someone else while it is read.
 enum class TSourceAccess { Stream, Mapped };
 
@@ -41,10 +41,6 @@ class TSourceFile {
   bool Seek(uint64_t position);
   // Bytes delivered; fewer than n only at the end of the file or on an error.
   size_t Read(void* target, size_t n);
-  // The next n bytes (fewer only at the end of the file or on an error), read
-  // past like Read: a view of the mapping, valid until Close, or read into
-  // `scratch` when the file is not mapped.
-  std::span<const uint8_t> View(size_t n, std::vector<uint8_t>& scratch);
 
  private:
   orvx::MappedFile FFile;
@@ -57,19 +53,19 @@ class TSourceFile {
 
 // A file written beside its target under a temporary name and renamed over
 // the target by Commit. Dropped without Commit, it leaves the target as it was.
-// Short writes are gathered and go out together in one system call.
+// Short writes are copied together and go out in large ones; nothing the
+// caller hands over is referred to after the call returns.
 class TTargetFile {
  public:
   // False when the path is empty or the temporary file cannot be created.
   bool Create(const std::filesystem::path& target);
-  // Copies the bytes; the caller may change them as soon as it returns.
   bool Write(const void* data, size_t n);
-  // Only refers to the bytes and writes them later, gathered with the rest:
-  // they must stay as they are until Commit or Discard (a mapped source does).
-  bool WriteKept(const void* data, size_t n);
   bool Write(std::string_view text) { return Write(text.data(), text.size()); }
   // The text and CR LF.
   bool WriteLine(std::string_view text);
+  // The pieces in their order, behind what was written before, in as few
+  // system calls as the system allows.
+  bool WriteGathered(std::span<const std::span<const uint8_t>> pieces);
   // True once a write was refused; every later write is refused too.
   bool Failed() const { return FFailed; }
   // Writes what waits, closes and renames; false (and the target untouched)
@@ -78,22 +74,12 @@ class TTargetFile {
   void Discard();
 
  private:
-  // Makes room for one more piece and `staged` more bytes in the stage,
-  // writing out what waits when either is short. The only place that writes
-  // pending pieces before Commit, so a piece once added never moves.
-  void Reserve(size_t staged);
-  // Adds a piece; never writes, so it needs the room Reserve made.
-  void Push(const uint8_t* data, size_t n);
   void Flush();
 
   orvx::AtomicFile FFile;
   bool FFailed = false;
-  // Copied bytes wait in FStage, which never grows (pieces point into it);
-  // kept bytes wait where they are. Both go out in one gathered write.
-  std::vector<uint8_t> FStage;
+  std::vector<uint8_t> FStage;  // short writes, copied
   size_t FStaged = 0;
-  std::vector<std::span<const uint8_t>> FPieces;
-  size_t FPendingKept = 0;
 };
 
 }  // namespace online

@@ -10,7 +10,7 @@
 #include "online/common/files.h"
 #include "online/journal/journal_signature.h"
 #include "online/journal/page_ecc.h"
-#include "online/journal/raw_journal_scan.h"
+#include "online/journal/raw_dump_reader.h"
 #include "platform/settings.h"
 
 namespace online {
@@ -82,15 +82,6 @@ bool ReadSignedRecord(TSourceFile& in, int64_t r, size_t slack, std::vector<uint
   return in.Read(record.data(), static_cast<size_t>(r)) == static_cast<size_t>(r) && in.Read(stored, 8) == 8;
 }
 
-// A plain journal's record length: eight uppercase hexadecimal digits, as
-// HexDigits(d, 4) writes them, without building strings per record.
-std::array<char, 8> LengthDigits(uint32_t d) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::array<char, 8> digits;
-  for (int i = 7; i >= 0; --i, d >>= 4) digits[static_cast<size_t>(i)] = kHex[d & 15];
-  return digits;
-}
-
 void AddPadding(TJournalSigner& signer, int64_t r) {
   static const uint8_t pad[3] = {kPad, kPad, kPad};
   signer.Add(std::span<const uint8_t>(pad, static_cast<size_t>((4 - r % 4) % 4)));
@@ -152,33 +143,22 @@ void WriteRecordLines(const TZeltoencode& encoding, std::span<const uint8_t> rec
   }
 }
 
-// The records of a raw dump as a plain journal: each length as 8 hexadecimal
-// digits, then the data with its mended pages. False when the dump ends
-// inside a record or a write fails.
-bool WritePlainRecords(TRawJournalScan& scan, TTargetFile& out, bool kept, int32_t units) {
-  const auto emit = [&](std::span<const uint8_t> bytes) {
-    kept ? out.WriteKept(bytes.data(), bytes.size()) : out.Write(bytes.data(), bytes.size());
-  };
-  TCheckedRecord record;
-  for (int64_t k = 1; scan.Next(record); ++k) {
-    const size_t size = record.Data.size();
-    out.Write(LengthDigits(static_cast<uint32_t>(size)).data(), 8);
-    size_t emitted = 0;  // data bytes handed to the target so far
-    for (const TMendedPage& page : record.Mended) {
-      const size_t at = page.Index * kPageSize;
-      const size_t n = std::min(kPageSize, size - at);
-      emit(record.Data.subspan(emitted, at - emitted));
-      out.Write(page.Bytes.data(), n);
-      emitted = at + n;
+// The records of a raw dump as a plain journal, one gathered write per
+// chunk, with their progress. False when the dump ends inside a record or a
+// write fails.
+bool WritePlainRecords(TRawDumpReader& reader, TTargetFile& out, int32_t units) {
+  int64_t k = 0;
+  while (const TPlainChunk* chunk = reader.Next()) {
+    if (!out.WriteGathered(chunk->Records)) return false;
+    for (const int32_t uncorrectable : chunk->Uncorrectable) {
+      ++k;
+      const auto notice = static_cast<int32_t>(std::min<int64_t>(k - 1, INT32_MAX));
+      for (int32_t i = 0; i < uncorrectable; ++i) ReportCount(notice);
+      // Short records can outnumber the 512-byte units; progress never passes its total.
+      ReportPercent(units, static_cast<int32_t>(std::min<int64_t>(k, units)));
     }
-    emit(record.Data.subspan(emitted));
-    for (int32_t i = 0; i < record.Uncorrectable; ++i)
-      ReportCount(static_cast<int32_t>(std::min<int64_t>(k - 1, INT32_MAX)));
-    // Short records can outnumber the 512-byte units; progress never passes its total.
-    ReportPercent(units, static_cast<int32_t>(std::min<int64_t>(k, units)));
-    if (out.Failed()) return false;
   }
-  return scan.Complete();
+  return reader.Complete();
 }
 
 TOutcome RawDumpToPlain(const std::filesystem::path& source, const std::filesystem::path& target,
@@ -192,11 +172,9 @@ TOutcome RawDumpToPlain(const std::filesystem::path& source, const std::filesyst
     out->Write(zero, 4);
     out->Write(header, 20);
     const int32_t units = static_cast<int32_t>(std::min<uint64_t>((in.Size() + 511) / 512, INT32_MAX));
-    // Stretches of a mapped source go out from the mapping itself; a worker
-    // checks the records there ahead of the writes.
-    const bool kept = in.IsMapped();
-    TRawJournalScan scan(in, start, kept);
-    const bool complete = WritePlainRecords(scan, *out, kept, units);
+    // A worker reads and checks the next records while this thread writes.
+    TRawDumpReader reader(in, start, true);
+    const bool complete = WritePlainRecords(reader, *out, units);
     ReportPercent(units, units);
     return complete;
   });

@@ -20,9 +20,11 @@ class TECCControl {
  public:
   using path = std::filesystem::path;
 
-  // EccConvert reads its source through a read-only mapping where the system
-  // can make one; false reads it in blocks (file systems that cannot map).
-  bool MapSources = true;
+  // EccConvert reads its source in blocks that it checks and mends in the
+  // processor's cache; true copies them out of a read-only mapping instead.
+  // That measured about a tenth slower, and a mapped file that someone cuts
+  // short meanwhile stops the process.
+  bool MapSources = false;
 
   // Where the records of a raw dump start when it is checked for signatures.
   static constexpr uint64_t kJournalStart = 2097152;

@@ -1,3 +1,5 @@
+#include "platform/atomic_file.h"
+
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/uio.h>
@@ -9,8 +11,6 @@
 #include <cstdio>
 #include <system_error>
 #include <vector>
-
-#include "platform/atomic_file.h"
 
 namespace orvx {
 namespace {

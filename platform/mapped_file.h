@@ -38,8 +38,6 @@ class MappedFile {
 
   // The system's reason why Open failed.
   const std::string& LastError() const;
-  // POSIX descriptor or Win32 HANDLE value of the open file, -1 when closed.
-  intptr_t NativeHandle() const;
 
  private:
   struct Impl;

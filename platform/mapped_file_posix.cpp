@@ -1,3 +1,5 @@
+#include "platform/mapped_file.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -5,8 +7,6 @@
 
 #include <cerrno>
 #include <system_error>
-
-#include "platform/mapped_file.h"
 
 namespace orvx {
 
@@ -95,9 +95,6 @@ size_t MappedFile::ReadAt(uint64_t offset, void* target, size_t n) const {
 
 const std::string& MappedFile::LastError() const {
   return impl_->error;
-}
-intptr_t MappedFile::NativeHandle() const {
-  return impl_->fd;
 }
 
 }  // namespace orvx

@@ -96,7 +96,7 @@ bool TTargetFile::Write(const void* data, size_t n) {
   if (kStageSize - FStaged < n) Flush();
   std::memcpy(FStage.data() + FStaged, bytes, n);
   FStaged += n;
-  return true;
+  return !FFailed;
 }
 
 bool TTargetFile::WriteLine(std::string_view text) {

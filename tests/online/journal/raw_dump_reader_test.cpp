@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "online/journal/ecc_control.h"
 #include "tests/online/fixtures.h"
 
 namespace online {
@@ -25,7 +24,7 @@ TEST(RawDumpReader, ARecordLongerThanAChunkAndAReaderDroppedHalfway) {
   for (const size_t taken : {0, 1, 5000}) {
     TSourceFile in;
     ASSERT_TRUE(in.Open(dir / "raw"));
-    TRawDumpReader reader(in, 64, true);
+    TRawDumpReader reader(in, 64, taken != 1);  // read ahead, and as asked for
     size_t seen = 0;
     while (seen < taken) {
       const TPlainChunk* chunk = reader.Next();
@@ -54,15 +53,24 @@ TEST(RawDumpReader, RecordsAcrossTheEdgeOfAChunkComeWhole) {
     // Records of 504 bytes take 520 in the dump; one of 505..1024 (24 bytes
     // more) puts the crossing record where the case wants it.
     const size_t before = kEdge - c.into;
-    const size_t plain = (before - 529) / 520;
-    std::vector<Bytes> records(plain, Bytes(504, 'a'));
-    records.push_back(Bytes(before - plain * 520 - 24, 'b'));
+    const size_t filler = (before - 529) / 520;
+    std::vector<Bytes> records(filler, Bytes(504, 'a'));
+    records.push_back(Bytes(before - filler * 520 - 24, 'b'));
     for (int i = 0; i < 3; ++i) records.push_back(Bytes(504, static_cast<uint8_t>('c' + i)));
     std::vector<fixtures::RawRecord> raw(records.begin(), records.end());
     fixtures::WriteFile(dir / "raw", fixtures::RawDump(raw, 64, header));
-    TECCControl ecc;
-    ASSERT_TRUE(ecc.EccConvert(dir / "raw", dir / "plain", 64)) << c.name;
-    EXPECT_TRUE(fixtures::ReadFile(dir / "plain") == fixtures::PlainJournal(header, records)) << c.name;
+    const Bytes expected = fixtures::PlainJournal(header, records);
+    for (const bool ahead : {false, true}) {
+      TSourceFile in;
+      ASSERT_TRUE(in.Open(dir / "raw"));
+      TRawDumpReader reader(in, 64, ahead);
+      Bytes got(expected.begin(), expected.begin() + 24);  // the file's head is not the reader's
+      while (const TPlainChunk* chunk = reader.Next()) {
+        for (const auto& record : chunk->Records) got.insert(got.end(), record.begin(), record.end());
+      }
+      EXPECT_TRUE(reader.Complete()) << c.name;
+      EXPECT_TRUE(got == expected) << c.name << ahead;
+    }
   }
 }
 

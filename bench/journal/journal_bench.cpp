@@ -1,12 +1,15 @@
 // Throughput of the journal conversions on a generated 256 MiB raw dump held
-// in the page cache, as ratios to a memcpy of the same size in the same run,
-// so the figures compare across machines. Usage: bench_journal [temp-dir] [MiB]
+// in the page cache, as ratios to a plain copy of the same file on the same
+// file system in the same run: the conversion reads and writes every byte,
+// so the copy is the limit it is measured against. Every run writes a new
+// file, the copies and the conversions alike, and each figure is the best of
+// several runs taken in turns. Usage: bench_journal [temp-dir] [MiB]
 #include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,11 +26,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
-double Seconds(const std::function<void()>& f) {
-  const auto t0 = Clock::now();
-  f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
+// The best wall-clock time of the runs so far, and the best processor time of
+// all the process's threads.
+struct TBest {
+  double wall = 1e9, cpu = 1e9;
+  void Time(const std::function<void()>& f) {
+    const auto t0 = Clock::now();
+    const std::clock_t c0 = std::clock();
+    f();
+    cpu = std::min(cpu, static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC);
+    wall = std::min(wall, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+};
 
 void Append(Bytes& out, const void* p, size_t n) {
   const auto* b = static_cast<const uint8_t*>(p);
@@ -142,6 +152,28 @@ void WarmPageCache(const std::filesystem::path& path) {
   }
 }
 
+// The faster of the two ways a program copies a file: the system's own copy,
+// and reads and writes of 1 MiB through user memory.
+void TimeCopies(const std::filesystem::path& from, const std::filesystem::path& to, TBest& best) {
+  std::filesystem::remove(to);
+  best.Time([&] { std::filesystem::copy_file(from, to); });
+  std::filesystem::remove(to);
+  best.Time([&] {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary);
+    std::vector<char> buf(1 << 20);
+    while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0)
+      out.write(buf.data(), in.gcount());
+  });
+}
+
+// Runs `convert` into a new `target`.
+void TimeConversion(const std::filesystem::path& target, TBest& best, bool& ok,
+                    const std::function<bool()>& convert) {
+  std::filesystem::remove(target);
+  best.Time([&] { ok &= convert(); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,26 +184,27 @@ int main(int argc, char** argv) {
   Bytes header(20);
   for (size_t i = 0; i < 20; ++i) header[i] = static_cast<uint8_t>('A' + i);
 
-  std::printf("generating %llu MiB raw dump in %s\n", static_cast<unsigned long long>(size >> 20), dir.c_str());
+  std::printf("generating %llu MiB raw dump in %s\n", static_cast<unsigned long long>(size >> 20),
+              dir.c_str());
   WriteRawDump(dir / "raw", size, header);
   WriteHeaderSignedJournal(dir / "journal", size / 4, header);
   WarmPageCache(dir / "raw");
   WarmPageCache(dir / "journal");
 
-  // memcpy between buffers already touched: the machine's copy speed.
-  std::vector<char> a(size, 1), b(size, 2);
-  double copy = 1e9;
-  for (int i = 0; i < 3; ++i) copy = std::min(copy, Seconds([&] { std::memcpy(b.data(), a.data(), size); }));
-  a = {};
-  b = {};
-
   online::TECCControl ecc;
   bool ok = true;
-  double ecc_time = 1e9, signed_time = 1e9, text_time = 1e9;
+  TBest copy, converted, signed_text, text;
+  for (int i = 0; i < 5; ++i) {
+    TimeCopies(dir / "raw", dir / "copy", copy);
+    TimeConversion(dir / "plain", converted, ok, [&] {
+      return ecc.EccConvert(dir / "raw", dir / "plain", online::TECCControl::kJournalStart);
+    });
+  }
   for (int i = 0; i < 2; ++i) {
-    ecc_time = std::min(ecc_time, Seconds([&] { ok &= ecc.EccConvert(dir / "raw", dir / "plain", online::TECCControl::kJournalStart); }));
-    signed_time = std::min(signed_time, Seconds([&] { ok &= ecc.SignedJournalToText(dir / "plain", dir / "text"); }));
-    text_time = std::min(text_time, Seconds([&] { ok &= ecc.JournalToText(dir / "journal", dir / "text2"); }));
+    TimeConversion(dir / "text", signed_text, ok,
+                   [&] { return ecc.SignedJournalToText(dir / "plain", dir / "text"); });
+    TimeConversion(dir / "text2", text, ok,
+                   [&] { return ecc.JournalToText(dir / "journal", dir / "text2"); });
   }
   const double raw_size = static_cast<double>(std::filesystem::file_size(dir / "raw"));
   const double plain_size = static_cast<double>(std::filesystem::file_size(dir / "plain"));
@@ -183,17 +216,21 @@ int main(int argc, char** argv) {
   }
 
   const double mib = 1024.0 * 1024.0;
-  const double copy_rate = static_cast<double>(size) / copy;
+  const double copy_rate = raw_size / copy.wall;
   auto row = [&](const char* name, double bytes, double t) {
     const double rate = bytes / t;
-    std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s  ratio to memcpy %.3f\n", name, bytes / mib, t, rate / mib,
-                rate / copy_rate);
+    std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s  ratio to copy %.3f\n", name, bytes / mib, t,
+                rate / mib, rate / copy_rate);
     return rate / copy_rate;
   };
-  std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s\n", "memcpy", size / mib, copy, copy_rate / mib);
-  const double ratio = row("EccConvert", raw_size, ecc_time);
-  row("SignedJournalToText", plain_size, signed_time);
-  row("JournalToText", journal_size, text_time);
-  std::printf("EccConvert/memcpy ratio %.3f (goal >= 0.25): %s\n", ratio, ratio >= 0.25 ? "met" : "NOT met");
+  std::printf("%-22s %8.1f MiB in %7.3f s  %8.0f MiB/s\n", "copy", raw_size / mib, copy.wall,
+              copy_rate / mib);
+  const double ratio = row("EccConvert", raw_size, converted.wall);
+  row("SignedJournalToText", plain_size, signed_text.wall);
+  row("JournalToText", journal_size, text.wall);
+  // The conversion checks on a second thread: with no second core free, its
+  // processor time sets the pace.
+  std::printf("processor time, all threads: copy %.3f s, EccConvert %.3f s\n", copy.cpu, converted.cpu);
+  std::printf("EccConvert/copy ratio %.3f (goal >= 0.85): %s\n", ratio, ratio >= 0.85 ? "met" : "NOT met");
   return 0;
 }

@@ -135,7 +135,7 @@ ONLINE_API TOnlineBool ONLINE_CALL __ConverFmData(const char* Source, const char
   return Guarded<TOnlineBool>(0, [&] {
     auto* c = Controller();
     if (c == nullptr) return TOnlineBool{0};
-    return AsBool(c->Converter.Convert(PathArg(Source)) && c->Converter.SaveLines(PathArg(Target)));
+    return AsBool(c->Converter.ConvertToFile(PathArg(Source), PathArg(Target)));
   });
 }
 

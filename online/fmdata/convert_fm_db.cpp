@@ -75,9 +75,24 @@ void TConvertFMDb::Append(const TConvertDb& converter) {
 
 bool TConvertFMDb::Convert(const std::filesystem::path& dump) {
   Lines.clear();
-  std::string bytes;
-  if (!ReadWholeFile(dump, kMaxDumpSize, bytes)) return false;
-  return ConvertBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  TSourceFile in;
+  return in.Open(dump) && ConvertSource(in);
+}
+
+bool TConvertFMDb::ConvertToFile(const std::filesystem::path& dump, const std::filesystem::path& target) {
+  Lines.clear();
+  TSourceFile in;
+  if (!in.Open(dump)) return false;
+  // A source that opened but is no dump still replaces the previous listing: with nothing.
+  const bool ok = ConvertSource(in);
+  if (!ok) Lines.clear();
+  return SaveLines(target) && ok;
+}
+
+bool TConvertFMDb::ConvertSource(TSourceFile& in) {
+  if (in.Size() > kMaxDumpSize) return false;  // refused unread
+  std::vector<uint8_t> bytes(static_cast<size_t>(in.Size()));
+  return in.Read(bytes.data(), bytes.size()) == bytes.size() && ConvertBytes(bytes);
 }
 
 bool TConvertFMDb::ConvertBytes(std::span<const uint8_t> dump) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "online/common/files.h"
 #include "online/fmdata/convert_db.h"
 
 namespace online {
@@ -39,6 +40,10 @@ class TConvertFMDb {
   bool Convert(const std::filesystem::path& dump);
   // Decodes a dump already in memory.
   bool ConvertBytes(std::span<const uint8_t> dump);
+  // Convert, then the listing to `target`. False when the dump cannot be
+  // opened (the target is left as it was), is no dump (the target is left
+  // empty) or the target cannot be written.
+  bool ConvertToFile(const std::filesystem::path& dump, const std::filesystem::path& target);
   // Lines to a text file (CR LF); false when it cannot be written.
   bool SaveLines(const std::filesystem::path& target) const;
   // 203-byte records -> header row and one tab-separated row each; a short
@@ -47,6 +52,7 @@ class TConvertFMDb {
   bool Extract(const std::filesystem::path& source, const std::filesystem::path& target);
 
  private:
+  bool ConvertSource(TSourceFile& in);
   void Append(const TConvertDb& converter);
 
   TEPROM_RECOVERY FRecovery;

@@ -10,6 +10,7 @@
 #include "online/common/files.h"
 #include "online/journal/journal_signature.h"
 #include "online/journal/page_ecc.h"
+#include "online/journal/raw_dump_reader.h"
 #include "platform/settings.h"
 
 namespace online {
@@ -17,9 +18,6 @@ namespace {
 
 constexpr size_t kBlockSize = 4096;
 constexpr uint8_t kPad = 0x9F;
-// How far ahead of the record being checked a mapped dump is fetched: about
-// one record, so the next one is in the cache when its turn comes.
-constexpr size_t kAhead = 4096;
 
 // After each record or block: the count, and a percentage that stays below
 // 100 until the conversion ends.
@@ -84,18 +82,102 @@ bool ReadSignedRecord(TSourceFile& in, int64_t r, size_t slack, std::vector<uint
   return in.Read(record.data(), static_cast<size_t>(r)) == static_cast<size_t>(r) && in.Read(stored, 8) == 8;
 }
 
-// A plain journal's record length: eight uppercase hexadecimal digits, as
-// HexDigits(d, 4) writes them, without building strings per record.
-std::array<char, 8> LengthDigits(uint32_t d) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::array<char, 8> digits;
-  for (int i = 7; i >= 0; --i, d >>= 4) digits[static_cast<size_t>(i)] = kHex[d & 15];
-  return digits;
-}
-
 void AddPadding(TJournalSigner& signer, int64_t r) {
   static const uint8_t pad[3] = {kPad, kPad, kPad};
   signer.Add(std::span<const uint8_t>(pad, static_cast<size_t>((4 - r % 4) % 4)));
+}
+
+// How a conversion ended, as its target shows it.
+enum class TOutcome {
+  kUntouched,  // the source could not be opened or the target written: the target is as it was
+  kPartial,    // the target holds what was converted before a failure, possibly nothing
+  kComplete,
+};
+
+// Opens the source, creates the target (none when its name is empty: the
+// conversion only checks), runs `convert(source, target or null)` and commits
+// what it wrote whatever its result.
+template <class TConvert>
+TOutcome ConvertFile(const std::filesystem::path& source, TSourceAccess access,
+                     const std::filesystem::path& target, TConvert&& convert) {
+  TSourceFile in;
+  if (!in.Open(source, access)) return TOutcome::kUntouched;
+  TTargetFile out;
+  const bool writing = !target.empty();
+  if (writing && !out.Create(target)) return TOutcome::kUntouched;
+  const bool ok = convert(in, writing ? &out : nullptr);
+  // Committed whatever happened: the target holds this run's output, possibly none.
+  if (writing && !out.Commit()) return TOutcome::kUntouched;
+  return ok ? TOutcome::kComplete : TOutcome::kPartial;
+}
+
+// A header-signed record's non-blank lines of `width` bytes, single or voted
+// from three copies, up to its end mark or its length r.
+void WriteRecordLines(const TZeltoencode& encoding, std::span<const uint8_t> record, size_t r, size_t width,
+                      TTargetFile& out) {
+  bool triple = false;
+  size_t pos = 0;
+  while (pos < r) {
+    const uint8_t mark = record[pos];
+    if (mark == 4) break;
+    if (mark == 8) {  // 08 08 08: single lines follow
+      triple = false;
+      pos += 3;
+      continue;
+    }
+    if (mark == 7) {  // 07 07 07: each line follows in three copies
+      triple = true;
+      pos += 3;
+    }
+    std::string line;
+    if (triple) {
+      line = MajorityText(record.subspan(pos, width), record.subspan(pos + width, width),
+                          record.subspan(pos + 2 * width, width));
+      pos += 3 * width;
+    } else {
+      size_t at = pos;
+      line = encoding.DecodeText(record, at, width);
+      pos += width;
+    }
+    if (!IsBlank(line)) out.WriteLine(line);
+  }
+}
+
+// The records of a raw dump as a plain journal, one gathered write per
+// chunk, with their progress. False when the dump ends inside a record or a
+// write fails.
+bool WritePlainRecords(TRawDumpReader& reader, TTargetFile& out, int32_t units) {
+  int64_t k = 0;
+  while (const TPlainChunk* chunk = reader.Next()) {
+    if (!out.WriteGathered(chunk->Records)) return false;
+    for (const int32_t uncorrectable : chunk->Uncorrectable) {
+      ++k;
+      const auto notice = static_cast<int32_t>(std::min<int64_t>(k - 1, INT32_MAX));
+      for (int32_t i = 0; i < uncorrectable; ++i) ReportCount(notice);
+      // Short records can outnumber the 512-byte units; progress never passes its total.
+      ReportPercent(units, static_cast<int32_t>(std::min<int64_t>(k, units)));
+    }
+  }
+  return reader.Complete();
+}
+
+TOutcome RawDumpToPlain(const std::filesystem::path& source, const std::filesystem::path& target,
+                        uint64_t start, bool map) {
+  ReportPercent(0, 0);
+  const TSourceAccess access = map ? TSourceAccess::Mapped : TSourceAccess::Stream;
+  return ConvertFile(source, access, target, [&](TSourceFile& in, TTargetFile* out) {
+    uint8_t header[24] = {};
+    if (out == nullptr || !in.Seek(20) || in.Read(header, sizeof header) < 20) return false;
+    static const uint8_t zero[4] = {};
+    out->Write(zero, 4);
+    out->Write(header, 20);
+    const int32_t units = static_cast<int32_t>(std::min<uint64_t>((in.Size() + 511) / 512, INT32_MAX));
+    // A worker reads and checks the next records while this thread writes.
+    TRawDumpReader reader(in, start, true);
+    const bool complete = WritePlainRecords(reader, *out, units);
+    ReportPercent(units, units);
+    return complete;
+  });
 }
 
 }  // namespace
@@ -110,88 +192,7 @@ std::string MajorityText(std::span<const uint8_t> a, std::span<const uint8_t> b,
 }
 
 bool TECCControl::EccConvert(const path& source, const path& target, uint64_t start) {
-  ReportPercent(0, 0);
-  TSourceFile in;
-  TTargetFile out;
-  uint8_t header[24] = {};
-  if (!in.Open(source, MapSources ? TSourceAccess::Mapped : TSourceAccess::Stream) || !in.Seek(20) ||
-      in.Read(header, sizeof header) < 20)
-    return false;
-  if (!out.Create(target)) return false;
-  static const uint8_t zero[4] = {};
-  out.Write(zero, 4);
-  out.Write(header, 20);
-
-  // Clean stretches of a mapped source go out from the mapping itself.
-  const bool kept = in.IsMapped();
-  const auto emit = [&](const uint8_t* p, size_t n) { kept ? out.WriteKept(p, n) : out.Write(p, n); };
-  const int32_t units = static_cast<int32_t>(std::min<uint64_t>((in.Size() + 511) / 512, INT32_MAX));
-  in.Seek(start);
-  std::vector<uint8_t> scratch;  // the record when the source is not mapped
-  uint8_t page[kPageSize];
-  bool complete = true;
-  // Every record takes at least its 8-byte length group, so the end of the
-  // file bounds the loop however short the records are.
-  for (int64_t k = 1;; ++k) {
-    uint8_t length_group[8];
-    const size_t got = in.Read(length_group, 8);
-    if (got == 0) break;
-    if (got < 8) {
-      complete = false;
-      break;
-    }
-    if (std::all_of(length_group, length_group + 8, [](uint8_t b) { return b == 0xFF; })) break;
-    const TPageEcc picked = PickCopy(length_group);
-    size_t pos = 0;
-    const int64_t d = FEncoding.DecodeUnits(picked, pos, 3);
-    if (d < 0) break;
-    // Three bytes: below 2^23, so the sums below cannot overflow.
-    const size_t size = static_cast<size_t>(d);
-    const size_t pages = (size + kPageSize - 1) / kPageSize;
-    if (in.Remaining() < size + 8 * pages) {
-      complete = false;  // the dump ends inside this record
-      break;
-    }
-    // Fetch as much ahead as this record takes while it is checked.
-    in.Prefetch(kAhead, size + 8 * pages);
-    // The record's data, then its page ECC groups.
-    const std::span<const uint8_t> record = in.View(size + 8 * pages, scratch);
-    if (record.size() != size + 8 * pages) {
-      complete = false;
-      break;
-    }
-    const uint8_t* data = record.data();
-    const uint8_t* groups = data + size;
-    out.Write(LengthDigits(static_cast<uint32_t>(d)).data(), 8);
-    size_t emitted = 0;  // data bytes handed to the target so far
-    for (size_t p = 0; p < pages; ++p) {
-      const size_t at = p * kPageSize;
-      const size_t n = std::min(kPageSize, size - at);
-      // A short last page is checked with zeros behind it.
-      const uint8_t* checked = data + at;
-      if (n < kPageSize) {
-        std::memcpy(page, data + at, n);
-        std::memset(page + n, 0, kPageSize - n);
-        checked = page;
-      }
-      const TPageEcc computed = PageEcc(checked);
-      const TPageEcc stored = PickCopy(groups + 8 * p);
-      if (computed == stored) continue;
-      if (checked != page) std::memcpy(page, checked, kPageSize);
-      const TPageRepair repair = CorrectPage(page, stored, computed);
-      if (repair == prUncorrectable) ReportCount(static_cast<int32_t>(std::min<int64_t>(k - 1, INT32_MAX)));
-      if (repair != prCorrected) continue;
-      // The mended page replaces its stretch of the source.
-      if (at > emitted) emit(data + emitted, at - emitted);
-      out.Write(page, n);
-      emitted = at + n;
-    }
-    if (size > emitted) emit(data + emitted, size - emitted);
-    // Short records can outnumber the 512-byte units; progress never passes its total.
-    ReportPercent(units, static_cast<int32_t>(std::min<int64_t>(k, units)));
-  }
-  ReportPercent(units, units);
-  return out.Commit() && complete;
+  return RawDumpToPlain(source, target, start, MapSources) == TOutcome::kComplete;
 }
 
 bool TECCControl::CheckBlocks(const path& source, const path& target) {
@@ -210,160 +211,93 @@ bool TECCControl::CheckBlocks(const path& source, const path& target) {
   TProgressEnd end;
   // A malformed salt fails the call (the export catches it) before the target is touched.
   const std::string salt = orvx::settings::JournalBlockSalt().Required();
-  TSourceFile in;
-  TTargetFile out;
-  if (!in.Open(source) || !out.Create(target)) return false;
-  std::vector<uint8_t> block(kBlockSize);
-  bool ok = true;
-  for (int32_t n = 1;; ++n) {
-    const size_t got = in.Read(block.data(), kBlockSize);
-    if (got == 0) break;
-    uint8_t stored[8];
-    if (got < kBlockSize || in.Read(stored, 8) < 8) {
-      ok = false;
-      break;
+  return ConvertFile(source, TSourceAccess::Stream, target, [&](TSourceFile& in, TTargetFile* out) {
+    if (out == nullptr) return false;
+    std::vector<uint8_t> block(kBlockSize);
+    for (int32_t n = 1;; ++n) {
+      const size_t got = in.Read(block.data(), kBlockSize);
+      if (got == 0) return true;
+      uint8_t stored[8];
+      if (got < kBlockSize || in.Read(stored, 8) < 8) return false;
+      TJournalSigner signer;
+      signer.Add(block);
+      signer.Add(salt);
+      if (!signer.Matches(stored)) return false;
+      out->Write(block.data(), kBlockSize);
+      ConversionProgress(n);
     }
-    TJournalSigner signer;
-    signer.Add(block);
-    signer.Add(salt);
-    if (!signer.Matches(stored)) {
-      ok = false;
-      break;
-    }
-    out.Write(block.data(), kBlockSize);
-    ConversionProgress(n);
-  }
-  return out.Commit() && ok;
+  }) == TOutcome::kComplete;
 }
 
 bool TECCControl::SignedJournalToText(const path& source, const path& target) {
   ReportPercent(100, 0);
   TProgressEnd end;
-  TSourceFile in;
-  if (!in.Open(source)) return false;
-  TTargetFile out;
-  const bool writing = !target.empty();
-  if (writing && !out.Create(target)) return false;
-  uint8_t skipped[4];
-  uint8_t header[20];
-  if (in.Read(skipped, 4) != 4 || in.Read(header, 20) != 20) return false;
-
-  bool ok = true;
-  std::vector<uint8_t> record;
-  for (int32_t n = 1;; ++n) {
-    uint8_t field[8];
-    int64_t c = 0, r = 0;
-    const TNextRecord next = ReadRecordLength(in, field, c, r);
-    if (next != TNextRecord::kRecord) {
-      ok = next == TNextRecord::kEnd;
-      break;
-    }
-    uint8_t stored[8];
-    if (!ReadSignedRecord(in, r, 0, record, stored)) {
-      ok = false;
-      break;
-    }
-    TJournalSigner signer;
-    signer.Add(std::span<const uint8_t>(record.data(), static_cast<size_t>(r)));
-    AddPadding(signer, r);
-    signer.Add(header);
-    if (!signer.Matches(stored)) {
-      ok = false;
-      break;
-    }
-    if (writing) {
-      // Lines of 32 characters from record byte 22; (c - 30) div 32 of them fit.
-      const int64_t lines = (c - 30) / 32;
-      for (int64_t i = 0; i < lines; ++i) {
-        size_t pos = 22 + static_cast<size_t>(i) * 32;
-        out.WriteLine(FEncoding.DecodeText(record, pos, 32));
+  return ConvertFile(source, TSourceAccess::Stream, target, [&](TSourceFile& in, TTargetFile* out) {
+    uint8_t skipped[4];
+    uint8_t header[20];
+    if (in.Read(skipped, 4) != 4 || in.Read(header, 20) != 20) return false;
+    std::vector<uint8_t> record;
+    for (int32_t n = 1;; ++n) {
+      uint8_t field[8];
+      int64_t c = 0, r = 0;
+      const TNextRecord next = ReadRecordLength(in, field, c, r);
+      if (next != TNextRecord::kRecord) return next == TNextRecord::kEnd;
+      uint8_t stored[8];
+      if (!ReadSignedRecord(in, r, 0, record, stored)) return false;
+      TJournalSigner signer;
+      signer.Add(std::span<const uint8_t>(record.data(), static_cast<size_t>(r)));
+      AddPadding(signer, r);
+      signer.Add(header);
+      if (!signer.Matches(stored)) return false;
+      if (out != nullptr) {
+        // Lines of 32 characters from record byte 22; (c - 30) div 32 of them fit.
+        const int64_t lines = (c - 30) / 32;
+        for (int64_t i = 0; i < lines; ++i) {
+          size_t pos = 22 + static_cast<size_t>(i) * 32;
+          out->WriteLine(FEncoding.DecodeText(record, pos, 32));
+        }
       }
+      ConversionProgress(n);
     }
-    ConversionProgress(n);
-  }
-  if (writing && !out.Commit()) return false;
-  return ok;
+  }) == TOutcome::kComplete;
 }
 
 bool TECCControl::JournalToText(const path& source, const path& target) {
   TProgressEnd end;
-  TSourceFile in;
-  if (!in.Open(source)) return false;
-  TTargetFile out;
-  const bool writing = !target.empty();
-  if (writing && !out.Create(target)) return false;
-  uint8_t header[64];
-  uint8_t stored[8];
-  if (in.Read(header, 64) != 64 || in.Read(stored, 8) != 8) return false;
-  const std::span<const uint8_t> block(header + 6, 20);
-  {
-    TJournalSigner signer;
-    signer.Add(header);
-    signer.Add(block);
-    if (!signer.Matches(stored)) return false;
-  }
-  // Line width: two decimal digits. A width of 0 would never move through a record.
-  if (header[4] < '0' || header[4] > '9' || header[5] < '0' || header[5] > '9') return false;
-  const size_t width = static_cast<size_t>((header[4] - '0') * 10 + (header[5] - '0'));
-  if (width == 0) return false;
+  return ConvertFile(source, TSourceAccess::Stream, target, [&](TSourceFile& in, TTargetFile* out) {
+    uint8_t header[64];
+    uint8_t stored[8];
+    if (in.Read(header, 64) != 64 || in.Read(stored, 8) != 8) return false;
+    const std::span<const uint8_t> block(header + 6, 20);
+    {
+      TJournalSigner signer;
+      signer.Add(header);
+      signer.Add(block);
+      if (!signer.Matches(stored)) return false;
+    }
+    // Line width: two decimal digits. A width of 0 would never move through a record.
+    if (header[4] < '0' || header[4] > '9' || header[5] < '0' || header[5] > '9') return false;
+    const size_t width = static_cast<size_t>((header[4] - '0') * 10 + (header[5] - '0'));
+    if (width == 0) return false;
 
-  bool ok = true;
-  std::vector<uint8_t> record;
-  for (int32_t n = 1;; ++n) {
-    uint8_t field[8];
-    int64_t length = 0, r = 0;
-    const TNextRecord next = ReadRecordLength(in, field, length, r);
-    if (next != TNextRecord::kRecord) {
-      ok = next == TNextRecord::kEnd;
-      break;
+    std::vector<uint8_t> record;
+    for (int32_t n = 1;; ++n) {
+      uint8_t field[8];
+      int64_t length = 0, r = 0;
+      const TNextRecord next = ReadRecordLength(in, field, length, r);
+      if (next != TNextRecord::kRecord) return next == TNextRecord::kEnd;
+      // Zero slack behind the record: a line or marker cut off by its end reads zeros.
+      if (!ReadSignedRecord(in, r, 3 * width + 3, record, stored)) return false;
+      TJournalSigner signer;
+      signer.Add(std::span<const uint8_t>(record.data(), static_cast<size_t>(r)));
+      AddPadding(signer, r);
+      signer.Add(block);
+      signer.Add(std::span<const uint8_t>(field, 8));
+      if (!signer.Matches(stored)) return false;
+      if (out != nullptr) WriteRecordLines(FEncoding, record, static_cast<size_t>(r), width, *out);
+      ConversionProgress(n);
     }
-    // Zero slack behind the record: a line or marker cut off by its end reads zeros.
-    if (!ReadSignedRecord(in, r, 3 * width + 3, record, stored)) {
-      ok = false;
-      break;
-    }
-    TJournalSigner signer;
-    signer.Add(std::span<const uint8_t>(record.data(), static_cast<size_t>(r)));
-    AddPadding(signer, r);
-    signer.Add(block);
-    signer.Add(std::span<const uint8_t>(field, 8));
-    if (!signer.Matches(stored)) {
-      ok = false;
-      break;
-    }
-    if (writing) {
-      const std::span<const uint8_t> bytes(record);
-      bool triple = false;
-      size_t pos = 0;
-      while (pos < static_cast<size_t>(r)) {
-        const uint8_t mark = record[pos];
-        if (mark == 4) break;
-        if (mark == 8) {  // 08 08 08: single lines follow
-          triple = false;
-          pos += 3;
-          continue;
-        }
-        if (mark == 7) {  // 07 07 07: each line follows in three copies
-          triple = true;
-          pos += 3;
-        }
-        std::string line;
-        if (triple) {
-          line = MajorityText(bytes.subspan(pos, width), bytes.subspan(pos + width, width),
-                              bytes.subspan(pos + 2 * width, width));
-          pos += 3 * width;
-        } else {
-          size_t at = pos;
-          line = FEncoding.DecodeText(bytes, at, width);
-          pos += width;
-        }
-        if (!IsBlank(line)) out.WriteLine(line);
-      }
-    }
-    ConversionProgress(n);
-  }
-  if (writing && !out.Commit()) return false;
-  return ok;
+  }) == TOutcome::kComplete;
 }
 
 bool TECCControl::CheckSignature(const path& source, const path& target) {
@@ -372,7 +306,10 @@ bool TECCControl::CheckSignature(const path& source, const path& target) {
     return SignedJournalToText(source, target);
   path plain = source;
   plain += "~tmp";
-  const bool ok = EccConvert(source, plain, kJournalStart) && SignedJournalToText(plain, target);
+  // A dump that ends inside a record still gives the text of the records before it.
+  const TOutcome raw = RawDumpToPlain(source, plain, kJournalStart, MapSources);
+  const bool ok =
+      raw != TOutcome::kUntouched && SignedJournalToText(plain, target) && raw == TOutcome::kComplete;
   std::error_code ec;
   std::filesystem::remove(plain, ec);  // a file that cannot be removed is no reason to fail
   return ok;
@@ -380,9 +317,13 @@ bool TECCControl::CheckSignature(const path& source, const path& target) {
 
 bool TECCControl::CheckBlockSignedJournal(const path& source, const path& target, const path& blocks) {
   uint8_t first[4];
-  if (FirstFourBytes(source, first) && std::all_of(first, first + 4, [](uint8_t b) { return b == 0xFF; }))
-    return CheckBlocks(source, blocks) && CheckSignature(blocks, target);
-  return JournalToText(source, target);
+  if (!FirstFourBytes(source, first) || !std::all_of(first, first + 4, [](uint8_t b) { return b == 0xFF; }))
+    return JournalToText(source, target);
+  if (CheckBlocks(source, blocks)) return CheckSignature(blocks, target);
+  // The run ends before any text: none of an earlier run may stay in the target.
+  TTargetFile out;
+  if (!target.empty() && out.Create(target)) out.Commit();
+  return false;
 }
 
 }  // namespace online

@@ -20,9 +20,11 @@ class TECCControl {
  public:
   using path = std::filesystem::path;
 
-  // EccConvert reads its source through a read-only mapping where the system
-  // can make one; false reads it in blocks (file systems that cannot map).
-  bool MapSources = true;
+  // EccConvert reads its source in blocks that it checks and mends in the
+  // processor's cache; true copies them out of a read-only mapping instead.
+  // That measured about a tenth slower, and a mapped file that someone cuts
+  // short meanwhile stops the process.
+  bool MapSources = false;
 
   // Where the records of a raw dump start when it is checked for signatures.
   static constexpr uint64_t kJournalStart = 2097152;
@@ -30,6 +32,11 @@ class TECCControl {
   static constexpr uint64_t kMaxRecord = 16u << 20;
   // A plain journal file may begin with this mark instead of four zero bytes.
   static constexpr uint8_t kPlainMark[4] = {0x12, 0x34, 0x56, 0x78};
+
+  // Every conversion below leaves its target holding what this run wrote,
+  // also when it fails: the records before the failure, possibly none. Only a
+  // source that cannot be opened, or a target that cannot be written, leaves
+  // the target as it was.
 
   // Raw dump from `start` -> plain journal file, single-bit page errors
   // corrected; each uncorrectable page of record k is reported as Count(k - 1).
@@ -46,10 +53,12 @@ class TECCControl {
   bool JournalToText(const path& source, const path& target);
 
   // A plain journal (begins 12 34 56 78) straight to text; otherwise a raw
-  // dump through a "~tmp" plain file beside it, deleted afterwards.
+  // dump through a "~tmp" plain file beside it, deleted afterwards. A dump
+  // that ends inside a record gives the text of the records before it, and false.
   bool CheckSignature(const path& source, const path& target);
   // A block-signed dump checked into `blocks` (kept), then as CheckSignature;
-  // anything else as a header-signed journal.
+  // anything else as a header-signed journal. A failed block check leaves the
+  // target empty.
   bool CheckBlockSignedJournal(const path& source, const path& target, const path& blocks);
 
  private:

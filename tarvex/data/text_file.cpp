@@ -1,20 +1,9 @@
 #include "tarvex/data/text_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <stdexcept>
-#include <system_error>
 
+#include "platform/atomic_file.h"
 #include "platform/codepage.h"
-
-#ifdef _WIN32
-#include <process.h>
-#define ORVX_GETPID _getpid
-#else
-#include <unistd.h>
-#define ORVX_GETPID getpid
-#endif
 
 namespace orvx {
 
@@ -38,28 +27,10 @@ void SaveAnsiTextFile(const std::filesystem::path& path, const std::vector<std::
     data += Utf16ToAnsi(line);
     data += "\r\n";
   }
-  auto fail = [&](const std::string& reason) {
-    throw std::runtime_error("Súbor " + path.string() + " sa nepodarilo uložiť: " + reason);
-  };
-
-  std::filesystem::path temp = path;
-  temp += ".tmp" + std::to_string(ORVX_GETPID());
-  std::FILE* file = std::fopen(temp.string().c_str(), "wb");
-  if (file == nullptr) fail(std::strerror(errno));
-  const bool written = std::fwrite(data.data(), 1, data.size(), file) == data.size();
-  int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (!closed && written) error = errno;
-  if (!written || !closed) {
-    std::remove(temp.string().c_str());
-    fail(std::strerror(error));
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.string().c_str());
-    fail(ec.message());
-  }
+  AtomicFile file;
+  const auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  if (!file.Create(path) || !file.Write(bytes) || !file.Commit())
+    throw std::runtime_error("Súbor " + path.string() + " sa nepodarilo uložiť: " + file.LastError());
 }
 
 }  // namespace orvx

@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <fstream>
-#include <random>
 #include <stdexcept>
 
 #include "online/journal/journal_signature.h"
@@ -28,17 +27,6 @@ Bytes ReadFile(const std::filesystem::path& path) {
 std::string ReadText(const std::filesystem::path& path) {
   const Bytes b = ReadFile(path);
   return std::string(b.begin(), b.end());
-}
-
-TempDir::TempDir() {
-  static std::mt19937_64 rng{std::random_device{}()};
-  dir_ = std::filesystem::temp_directory_path() / ("orvx-test-" + std::to_string(rng()));
-  std::filesystem::create_directories(dir_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
 }
 
 Bytes Group(uint32_t value24, bool second) {

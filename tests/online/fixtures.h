@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace fixtures {
 
 using Bytes = std::vector<uint8_t>;
@@ -19,17 +21,7 @@ void WriteFile(const std::filesystem::path& path, const Bytes& bytes);
 Bytes ReadFile(const std::filesystem::path& path);
 std::string ReadText(const std::filesystem::path& path);
 
-// A fresh directory under the system temp directory, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return dir_; }
-  std::filesystem::path operator/(const std::string& name) const { return dir_ / name; }
-
- private:
-  std::filesystem::path dir_;
-};
+using orvx::testing::TempDir;
 
 // A length or ECC group: two copies of a 3-byte value; the first copy is the
 // one picked unless `second` is set, in which case bytes 0..3 hold an odd

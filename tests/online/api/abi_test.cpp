@@ -106,6 +106,24 @@ TEST_F(Abi, EccConvertReportsThroughTheCallersFunctions) {
   EXPECT_EQ(g_events.size(), 3u);  // the slots now hold null: nothing more was called
 }
 
+TEST_F(Abi, EccConvertKeepsEveryRecordOfALongRunOfShortOnes) {
+  auto convert = Get<ProgressFileFn>("__ECCConvert");
+  std::vector<fixtures::RawRecord> raw;
+  std::vector<Bytes> records;
+  for (size_t i = 0; i < 3000; ++i) {
+    Bytes data(50 + (i * 7919) % 851);
+    for (size_t j = 0; j < data.size(); ++j) data[j] = static_cast<uint8_t>(i * 31 + j);
+    records.push_back(data);
+    raw.push_back({data});
+  }
+  const Bytes dump = fixtures::RawDump(raw);
+  fixtures::WriteFile(dir / "raw", dump);
+  const std::string source = (dir / "raw").string(), target = (dir / "plain").string();
+  ASSERT_EQ(convert(nullptr, nullptr, source.c_str(), target.c_str()), 1);
+  EXPECT_TRUE(fixtures::ReadFile(dir / "plain") ==
+              fixtures::PlainJournal(Bytes(dump.begin() + 20, dump.begin() + 40), records));
+}
+
 TEST_F(Abi, JournalChecksGiveTheirTexts) {
   auto check = Get<FileFn>("__CheckSignature");
   auto first = Get<FileFn>("__CheckSignatureFirst");
@@ -156,6 +174,43 @@ TEST_F(Abi, MalformedBlockSaltFailsTheCheckBeforeTheTargetIsTouched) {
   EXPECT_EQ(fixtures::ReadFile(dir / "target"), fixtures::ToBytes("an older result"));
   ASSERT_EQ(first(source.c_str(), target.c_str()), 1);
   EXPECT_EQ(fixtures::ReadFile(dir / "target"), content);
+}
+
+TEST_F(Abi, AFailedConversionLeavesOnlyWhatItWrote) {
+  // A source that opens but fails before its first record replaces the
+  // previous run's target with nothing; one that cannot be opened touches nothing.
+  struct Case {
+    const char* name;
+    bool progress;  // takes the two callbacks first
+    Bytes source;
+  };
+  Bytes erased_start(30, 'x');
+  std::fill(erased_start.begin(), erased_start.begin() + 4, 0xFF);
+  const Case cases[] = {
+      {"__ECCConvert", true, Bytes(30, 'x')},
+      {"__TransTaxOfFMHexToTxt", false, Bytes(30, 'x')},
+      {"__TransTaxOfFMHexToTxtEx", true, Bytes(30, 'x')},
+      {"__TransTaxOfFMHexToTxtEx", true, erased_start},
+      {"__CheckSignature", false, Bytes(30, 'x')},
+      {"__CheckSignatureFirst", false, Bytes(30, 'x')},
+      {"__CheckSignatureFirst", false, erased_start},
+      {"__ConverFmData", false, Bytes(30, 'x')},
+  };
+  const std::string source = (dir / "source").string(), missing = (dir / "missing").string();
+  const std::string target = (dir / "target").string();
+  for (const auto& c : cases) {
+    auto run = [&](const std::string& from) {
+      return c.progress ? Get<ProgressFileFn>(c.name)(nullptr, nullptr, from.c_str(), target.c_str())
+                        : Get<FileFn>(c.name)(from.c_str(), target.c_str());
+    };
+    fixtures::WriteFile(dir / "target", fixtures::ToBytes("previous run"));
+    EXPECT_EQ(run(missing), 0) << c.name;
+    EXPECT_EQ(fixtures::ReadText(dir / "target"), "previous run") << c.name;
+    fixtures::WriteFile(dir / "source", c.source);
+    EXPECT_EQ(run(source), 0) << c.name;
+    EXPECT_EQ(fixtures::ReadText(dir / "target"), "") << c.name;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << c.name;
+  }
 }
 
 TEST_F(Abi, FiscalMemoryListingsUseTheLabelFileAndTheHostLocale) {

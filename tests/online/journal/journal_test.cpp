@@ -312,11 +312,9 @@ TEST_F(Journal, EccConvertEndsAndFailsWhereTheDumpSays) {
     fixtures::WriteFile(dir / "raw", c.dump);
     std::filesystem::remove(dir / "plain");
     EXPECT_EQ(ecc.EccConvert(dir / "raw", dir / "plain", 64), c.ok) << c.name;
-    if (c.dump.size() >= 40) {
-      EXPECT_EQ(fixtures::ReadFile(dir / "plain"), fixtures::PlainJournal(header, c.records)) << c.name;
-    } else {
-      EXPECT_FALSE(std::filesystem::exists(dir / "plain")) << c.name;
-    }
+    // A dump without a header still replaces the target: with nothing.
+    const Bytes expected = c.dump.size() >= 40 ? fixtures::PlainJournal(header, c.records) : Bytes{};
+    EXPECT_EQ(fixtures::ReadFile(dir / "plain"), expected) << c.name;
   }
   EXPECT_FALSE(ecc.EccConvert(dir / "missing", dir / "plain", 0));
 }
@@ -335,6 +333,15 @@ TEST_F(Journal, EccConvertGivesTheSameMappedOrRead) {
     many.push_back({Pattern(n, static_cast<unsigned>(i)), flips, i % 7 == 0});
     many_data.push_back(many.back().data);
   }
+  // Clean short records: every record's length digits are copied while its
+  // data is only referred to, so the writer holds two pieces per record.
+  std::vector<fixtures::RawRecord> short_clean;
+  std::vector<Bytes> short_data;
+  std::mt19937 lengths(12);
+  for (unsigned i = 0; i < 4000; ++i) {
+    short_data.push_back(Pattern(50 + lengths() % 851, 10000 + i));
+    short_clean.push_back({short_data.back()});
+  }
   const Bytes big = Pattern(300000, 9);
   Bytes big_bad = big;  // two flips in one page stay as they are
   big_bad[512 * 100 + 3] ^= 1 << 2;
@@ -349,6 +356,7 @@ TEST_F(Journal, EccConvertGivesTheSameMappedOrRead) {
   };
   const Case cases[] = {
       {"many records", fixtures::RawDump(many, 64, header), true, many_data},
+      {"thousands of clean short records", fixtures::RawDump(short_clean, 64, header), true, short_data},
       {"large record",
        fixtures::RawDump({{big, {8 * 7, 8 * 150000 + 1, 8 * (512 * 100 + 3) + 2, 8 * (512 * 100 + 40) + 5,
                                  8 * 299999 + 7}}},
@@ -374,8 +382,8 @@ TEST_F(Journal, EccConvertGivesTheSameMappedOrRead) {
     EXPECT_EQ(events[0], events[1]) << c.name;
     EXPECT_GE(events[1].size(), c.records.size() + 2) << c.name;
   }
-  const std::string units = std::to_string((cases[1].dump.size() + 511) / 512);
-  fixtures::WriteFile(dir / "raw", cases[1].dump);
+  const std::string units = std::to_string((cases[2].dump.size() + 511) / 512);
+  fixtures::WriteFile(dir / "raw", cases[2].dump);
   g_events.clear();
   ASSERT_TRUE(ecc.EccConvert(dir / "raw", dir / "plain", 64));
   EXPECT_EQ(g_events, (std::vector<std::string>{"P0/0", "C0", "P" + units + "/1", "P" + units + "/" + units}));
@@ -431,11 +439,9 @@ TEST_F(Journal, SignedJournalToTextStopsAtABadRecord) {
   };
   for (const auto& c : cases) {
     fixtures::WriteFile(dir / "plain", c.file);
-    std::filesystem::remove(dir / "text");
+    fixtures::WriteFile(dir / "text", fixtures::ToBytes("previous run"));
     EXPECT_EQ(ecc.SignedJournalToText(dir / "plain", dir / "text"), c.ok) << c.name;
-    if (std::filesystem::exists(dir / "text")) {
-      EXPECT_EQ(fixtures::ReadText(dir / "text"), c.text) << c.name;
-    }
+    EXPECT_EQ(fixtures::ReadText(dir / "text"), c.text) << c.name;
   }
 }
 
@@ -493,10 +499,9 @@ TEST_F(Journal, JournalToTextRejectsWhatItCannotTrust) {
   };
   for (const auto& c : cases) {
     fixtures::WriteFile(dir / "journal", c.file);
-    std::filesystem::remove(dir / "text");
+    fixtures::WriteFile(dir / "text", fixtures::ToBytes("previous run"));
     EXPECT_EQ(ecc.JournalToText(dir / "journal", dir / "text"), c.ok) << c.name;
-    const std::string text = std::filesystem::exists(dir / "text") ? fixtures::ReadText(dir / "text") : "";
-    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(fixtures::ReadText(dir / "text"), c.text) << c.name;
   }
 }
 
@@ -558,6 +563,22 @@ TEST_F(Journal, CheckSignatureGoesThroughATemporaryPlainFile) {
   std::vector<fixtures::RawRecord> raw = {{records[0], {8 * 30 + 3, 8 * 33 + 2}}};
   fixtures::WriteFile(dir / "raw", fixtures::RawDump(raw, TECCControl::kJournalStart, h));
   EXPECT_FALSE(ecc.CheckSignature(dir / "raw", dir / "text3"));
+  EXPECT_EQ(fixtures::ReadText(dir / "text3"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "raw~tmp"));
+}
+
+TEST_F(Journal, CheckSignatureOfACutDumpGivesTheTextOfItsIntactRecords) {
+  const Bytes h = fixtures::Header20();
+  const std::vector<Bytes> records = {fixtures::SignedPlainRecord(h, {"receipt 1"}),
+                                      fixtures::SignedPlainRecord(h, {"receipt 2", "total"}),
+                                      fixtures::SignedPlainRecord(h, {"receipt 3"})};
+  std::vector<fixtures::RawRecord> raw(records.begin(), records.end());
+  Bytes cut = fixtures::RawDump(raw, TECCControl::kJournalStart, h, false);
+  cut.resize(cut.size() - 20);  // the download stopped inside the last record
+  fixtures::WriteFile(dir / "raw", cut);
+  fixtures::WriteFile(dir / "text", fixtures::ToBytes("previous run"));
+  EXPECT_FALSE(ecc.CheckSignature(dir / "raw", dir / "text"));
+  EXPECT_EQ(fixtures::ReadText(dir / "text"), "receipt 1\r\nreceipt 2\r\ntotal\r\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "raw~tmp"));
 }
 

@@ -1,0 +1,77 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace orvx {
+namespace {
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  static std::string Read(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static std::span<const uint8_t> Span(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+  }
+  size_t Entries() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+  }
+  testing::TempDir temp;
+  const std::filesystem::path& dir = temp.path();
+};
+
+TEST_F(AtomicFileTest, CommitReplacesTheTargetWithEveryPieceInOrder) {
+  std::ofstream(dir / "t") << "old";
+  // More pieces than one gathered write of the system takes.
+  std::vector<std::string> texts;
+  std::string expected = "head";
+  for (int i = 0; i < 5000; ++i) texts.push_back(std::to_string(i) + (i % 7 == 0 ? "" : ","));
+  std::vector<std::span<const uint8_t>> pieces;
+  for (const auto& t : texts) {
+    pieces.push_back(Span(t));
+    expected += t;
+  }
+  AtomicFile file;
+  ASSERT_TRUE(file.Create(dir / "t"));
+  ASSERT_TRUE(file.Write(Span("head")));
+  ASSERT_TRUE(file.WriteGathered(pieces));
+  EXPECT_EQ(Read(dir / "t"), "old");  // nothing shows before the commit
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(Read(dir / "t"), expected);
+  EXPECT_EQ(Entries(), 1u);                // no temporary left
+  EXPECT_FALSE(file.Write(Span("late")));  // committed: closed
+}
+
+TEST_F(AtomicFileTest, FailuresLeaveTheTargetAndNoTemporary) {
+  std::ofstream(dir / "t") << "old";
+  {
+    AtomicFile dropped;
+    ASSERT_TRUE(dropped.Create(dir / "t"));
+    ASSERT_TRUE(dropped.Write(Span("new")));
+  }
+  EXPECT_EQ(Read(dir / "t"), "old");
+
+  AtomicFile file;
+  EXPECT_FALSE(file.Create(dir / "missing" / "t"));
+  EXPECT_FALSE(file.LastError().empty());
+  EXPECT_FALSE(file.Create(""));
+  // A directory in the way cannot be replaced.
+  std::filesystem::create_directory(dir / "taken");
+  ASSERT_TRUE(file.Create(dir / "taken"));
+  ASSERT_TRUE(file.Write(Span("x")));
+  EXPECT_FALSE(file.Commit());
+  EXPECT_FALSE(file.LastError().empty());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "taken"));
+  EXPECT_EQ(Entries(), 2u);
+}
+
+}  // namespace
+}  // namespace orvx

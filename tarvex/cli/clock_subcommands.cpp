@@ -18,8 +18,8 @@ int RunClock(TArgs& args, const std::string& port, TClockField field) {
     TOutcome out;
     uint8_t model = kModelDefault;
     // The model decides how the clock is set.
-    const auto given = model_name ? std::optional<uint8_t>(*model_name == "orv" ? kModelOrv : kModelDefault)
-                                  : std::nullopt;
+    const auto given =
+        model_name ? std::optional<uint8_t>(*model_name == "orv" ? kModelOrv : kModelDefault) : std::nullopt;
     out.result = ResolveModel(given, model);
     if (out.result != 0) return out;
     const TClockOutcome clock = SetRegisterClock(field, model, text.c_str());

@@ -19,7 +19,8 @@ constexpr int kLastZReport = 9999;  // four digits in a range
 
 // The value of --name among `names` (the enum's order), `fallback` when absent.
 template <typename Enum>
-Enum TakeChoice(TArgs& args, const std::string& name, std::initializer_list<const char*> names, Enum fallback) {
+Enum TakeChoice(TArgs& args, const std::string& name, std::initializer_list<const char*> names,
+                Enum fallback) {
   const auto given = args.TakeOption(name);
   if (!given) return fallback;
   int index = 0;
@@ -65,7 +66,8 @@ TJournalJob ParseJournalJob(TArgs& args) {
   TJournalJob job;
   const auto by_date = args.TakeOptionValues("--by-date", 2);
   const auto by_z = args.TakeOptionValues("--by-z", 2);
-  if (by_date.has_value() == by_z.has_value()) throw EUsage("journal takes --by-date FROM TO or --by-z FROM TO");
+  if (by_date.has_value() == by_z.has_value())
+    throw EUsage("journal takes --by-date FROM TO or --by-z FROM TO");
   job.request.mode = TakeChoice(args, "--mode", {"training", "normal", "both"}, TJournalMode::kNormal);
   job.request.documents = TakeChoice(args, "--docs", {"all", "fiscal", "nonfiscal"}, TJournalDocuments::kAll);
   if (const auto model = args.TakeOption("--model")) {
@@ -78,7 +80,8 @@ TJournalJob ParseJournalJob(TArgs& args) {
   }
   args.ExpectEnd();
   job.request.kind = by_date ? TJournalRangeKind::kByDate : TJournalRangeKind::kByNumber;
-  job.ranges = by_date ? DateRanges(*by_date, job.save_dir.has_value()) : NumberRanges(*by_z, job.save_dir.has_value());
+  job.ranges = by_date ? DateRanges(*by_date, job.save_dir.has_value())
+                       : NumberRanges(*by_z, job.save_dir.has_value());
   return job;
 }
 

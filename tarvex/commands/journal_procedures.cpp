@@ -16,9 +16,12 @@ constexpr int32_t kCounterLine = 1;
 
 }  // namespace
 
-std::string PacketCounterText(int packets) { return "upload ej " + std::to_string(packets); }
+std::string PacketCounterText(int packets) {
+  return "upload ej " + std::to_string(packets);
+}
 
-std::vector<std::u16string> DownloadJournal(const TJournalRequest& request, uint8_t model, bool not_found_ends,
+std::vector<std::u16string> DownloadJournal(const TJournalRequest& request, uint8_t model,
+                                            bool not_found_ends,
                                             const std::function<void(int packets)>& on_packet) {
   // The display only shows progress: its answers change nothing.
   DisplayControl(kDisplayClearAll);
@@ -39,7 +42,8 @@ std::vector<std::u16string> DownloadJournal(const TJournalRequest& request, uint
 std::filesystem::path SaveJournalRange(const TJournalRequest& request, uint8_t model,
                                        const std::filesystem::path& dir,
                                        const std::function<void(int packets)>& on_packet) {
-  const std::vector<std::u16string> lines = DownloadJournal(request, model, /*not_found_ends=*/true, on_packet);
+  const std::vector<std::u16string> lines =
+      DownloadJournal(request, model, /*not_found_ends=*/true, on_packet);
   const std::filesystem::path path = dir / JournalFileName(request);
   SaveAnsiTextFile(path, lines);
   return path;

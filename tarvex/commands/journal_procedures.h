@@ -25,7 +25,8 @@ std::string PacketCounterText(int packets);
 // `not_found_ends`, error 107 at a record start ends the journal and is
 // cleared on the register. Throws EFMZelto when a block request fails or the
 // journal ends inside a record.
-std::vector<std::u16string> DownloadJournal(const TJournalRequest& request, uint8_t model, bool not_found_ends,
+std::vector<std::u16string> DownloadJournal(const TJournalRequest& request, uint8_t model,
+                                            bool not_found_ends,
                                             const std::function<void(int packets)>& on_packet);
 
 // One range of the saving download: its lines (none when the register finds

@@ -87,8 +87,8 @@ void TJournalData::FetchPacket() {
   if (FEndPacket) return;
   FPacket.fill(0);
   int32_t count = 0;
-  FErr = FSource(Fmode.c_str(), Fmodeupdate.c_str(), Fstartflag.c_str(), count, FPacket.data(), Fsubtype.c_str(),
-                 Frange.c_str());
+  FErr = FSource(Fmode.c_str(), Fmodeupdate.c_str(), Fstartflag.c_str(), count, FPacket.data(),
+                 Fsubtype.c_str(), Frange.c_str());
   ++FPacketNo;
   Fstartflag = "1";
   if (FErr != 0) return;

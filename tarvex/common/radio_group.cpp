@@ -17,12 +17,16 @@ TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidg
   layout->addStretch();
 }
 
-int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }
+int TRadioGroup::ItemIndex() const {
+  return FButtons->checkedId();
+}
 
 void TRadioGroup::SetItemIndex(int index) {
   if (QAbstractButton* button = FButtons->button(index)) button->setChecked(true);
 }
 
-QRadioButton* TRadioGroup::Item(int index) const { return qobject_cast<QRadioButton*>(FButtons->button(index)); }
+QRadioButton* TRadioGroup::Item(int index) const {
+  return qobject_cast<QRadioButton*>(FButtons->button(index));
+}
 
 }  // namespace orvx

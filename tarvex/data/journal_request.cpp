@@ -6,9 +6,13 @@
 namespace orvx {
 namespace {
 
-std::string FourDigits(int64_t n) { return Utf16ToAnsi(ZeroPadded(n, 4)); }
+std::string FourDigits(int64_t n) {
+  return Utf16ToAnsi(ZeroPadded(n, 4));
+}
 
-int MonthIndex(const TCivilTime& t) { return t.year * 12 + (t.month - 1); }
+int MonthIndex(const TCivilTime& t) {
+  return t.year * 12 + (t.month - 1);
+}
 
 TCivilTime DayOf(int year, int month, int day) {
   TCivilTime t;
@@ -32,7 +36,9 @@ std::string ModeLetter(TJournalMode mode) {
   return "A";
 }
 
-std::string RangeKindLetter(TJournalRangeKind kind) { return kind == TJournalRangeKind::kByDate ? "A" : "R"; }
+std::string RangeKindLetter(TJournalRangeKind kind) {
+  return kind == TJournalRangeKind::kByDate ? "A" : "R";
+}
 
 std::string DocumentTypeDigit(TJournalDocuments documents) {
   switch (documents) {
@@ -50,7 +56,9 @@ std::string JournalDateRange(const TCivilTime& from, const TCivilTime& to) {
   return FormatCivil(kDigitsYyyyMmDd, from) + FormatCivil(kDigitsYyyyMmDd, to);
 }
 
-std::string JournalNumberRange(int from, int to) { return FourDigits(from) + "0001" + FourDigits(to) + "9999"; }
+std::string JournalNumberRange(int from, int to) {
+  return FourDigits(from) + "0001" + FourDigits(to) + "9999";
+}
 
 std::optional<std::vector<std::string>> BuildJournalRanges(const TCivilTime& from, const TCivilTime& to) {
   const int first = MonthIndex(from), last = MonthIndex(to);
@@ -68,7 +76,8 @@ std::optional<std::vector<std::string>> BuildJournalRanges(const TCivilTime& fro
 
 std::vector<std::string> BuildJournalRanges(int from, int to) {
   std::vector<std::string> ranges;
-  for (int64_t n = from; n <= to; ++n) ranges.push_back(JournalNumberRange(static_cast<int>(n), static_cast<int>(n)));
+  for (int64_t n = from; n <= to; ++n)
+    ranges.push_back(JournalNumberRange(static_cast<int>(n), static_cast<int>(n)));
   return ranges;
 }
 

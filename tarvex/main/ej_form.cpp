@@ -71,8 +71,9 @@ TEjForm::TEjForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("EjForm"));
   setWindowTitle(QStringLiteral("Sťahovanie elektronického žurnálu"));
 
-  rgrpMode = new TRadioGroup(QStringLiteral("Režimy"),
-                             {QStringLiteral("Tréningový"), QStringLiteral("Normálny"), QStringLiteral("Obidva")}, this);
+  rgrpMode = new TRadioGroup(
+      QStringLiteral("Režimy"),
+      {QStringLiteral("Tréningový"), QStringLiteral("Normálny"), QStringLiteral("Obidva")}, this);
   rgrpMode->setObjectName(QStringLiteral("rgrpMode"));
   rgrpMode->SetItemIndex(static_cast<int>(TJournalMode::kNormal));
   rgrpReportType = new TRadioGroup(
@@ -93,8 +94,8 @@ TEjForm::TEjForm(QWidget* parent) : QDialog(parent) {
   enumZto = MakeZField(QStringLiteral("enumZto"), this);
   btnUploadByZCount = new QPushButton(QStringLiteral("Číselný rozsah"), this);
   btnUploadByZCount->setObjectName(QStringLiteral("btnUploadByZCount"));
-  gboxByZCount = RangeGroup(QStringLiteral("Podľa Z uzávierok"), QStringLiteral("Číslo od"), enumZfrom, enumZto,
-                            btnUploadByZCount, this);
+  gboxByZCount = RangeGroup(QStringLiteral("Podľa Z uzávierok"), QStringLiteral("Číslo od"), enumZfrom,
+                            enumZto, btnUploadByZCount, this);
   gboxByZCount->setObjectName(QStringLiteral("gboxByZCount"));
 
   connect(btnUploadByDate, &QPushButton::clicked, this, [this] { done(mrYes); });
@@ -118,16 +119,26 @@ void TEjForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-TJournalMode TEjForm::Mode() const { return static_cast<TJournalMode>(rgrpMode->ItemIndex()); }
+TJournalMode TEjForm::Mode() const {
+  return static_cast<TJournalMode>(rgrpMode->ItemIndex());
+}
 
 TJournalDocuments TEjForm::Documents() const {
   return static_cast<TJournalDocuments>(rgrpReportType->ItemIndex());
 }
 
-TCivilTime TEjForm::DateFrom() const { return CivilDate(DateTimePicker1->date()); }
-TCivilTime TEjForm::DateTo() const { return CivilDate(DateTimePicker2->date()); }
+TCivilTime TEjForm::DateFrom() const {
+  return CivilDate(DateTimePicker1->date());
+}
+TCivilTime TEjForm::DateTo() const {
+  return CivilDate(DateTimePicker2->date());
+}
 
-int TEjForm::ZFrom() const { return static_cast<int>(std::lround(enumZfrom->Value())); }
-int TEjForm::ZTo() const { return static_cast<int>(std::lround(enumZto->Value())); }
+int TEjForm::ZFrom() const {
+  return static_cast<int>(std::lround(enumZfrom->Value()));
+}
+int TEjForm::ZTo() const {
+  return static_cast<int>(std::lround(enumZto->Value()));
+}
 
 }  // namespace orvx

@@ -92,8 +92,12 @@ QStringList ToStringList(const std::vector<std::u16string>& lines) {
   return out;
 }
 
-QString DottedDate(const TCivilTime& date) { return QString::fromStdString(FormatCivil("dd.MM.yyyy", date)); }
-QString FourDigits(int n) { return QString::fromStdU16String(ZeroPadded(n, 4)); }
+QString DottedDate(const TCivilTime& date) {
+  return QString::fromStdString(FormatCivil("dd.MM.yyyy", date));
+}
+QString FourDigits(int n) {
+  return QString::fromStdU16String(ZeroPadded(n, 4));
+}
 
 // The viewer's description: range, mode and document types.
 QString JournalHeading(const TEjChoice& choice) {
@@ -130,7 +134,8 @@ void TMainForm::UploadejdataExecute() {
   }
   ShowResults(QStringLiteral("Žurnál v intervale od..do.. (%1)")
                   .arg(byDate ? QStringLiteral("dátum") : QStringLiteral("číslo")),
-              JournalHeading(choice), ToStringList(lines), QString::fromStdString(JournalFileName(choice.request)));
+              JournalHeading(choice), ToStringList(lines),
+              QString::fromStdString(JournalFileName(choice.request)));
 }
 
 void TMainForm::actUploadEjSaveExecute() {

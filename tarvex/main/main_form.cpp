@@ -132,7 +132,8 @@ void TMainForm::BuildMenu() {
   Department = MakeAction(QStringLiteral("Oddelenia"), &TMainForm::NotAvailableYet);
   Fiskalizacia = MakeAction(QStringLiteral("Fiskalizácia"), &TMainForm::NotAvailableYet);
   Uploadejdata = MakeAction(QStringLiteral("Sťahovanie EJ"), &TMainForm::UploadejdataExecute);
-  actUploadEjSave = MakeAction(QStringLiteral("Sťahovanie EJ s ukladaním"), &TMainForm::actUploadEjSaveExecute);
+  actUploadEjSave =
+      MakeAction(QStringLiteral("Sťahovanie EJ s ukladaním"), &TMainForm::actUploadEjSaveExecute);
   actSetDate = MakeAction(QStringLiteral("Nastavenie dátumu"), &TMainForm::actSetDateExecute);
   actSetTime = MakeAction(QStringLiteral("Nastavenie času"), &TMainForm::actSetTimeExecute);
   XClerkReport = MakeAction(QStringLiteral("X Správa pokladníkov"), &TMainForm::XClerkReportExecute);

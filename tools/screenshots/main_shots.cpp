@@ -13,11 +13,11 @@
 #include "tarvex/commands/status_commands.h"
 #include "tarvex/common/connection_form.h"
 #include "tarvex/common/msg_dlg.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
 #include "tarvex/main/ej_form.h"
 #include "tarvex/main/main_form.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace orvx {
 namespace {

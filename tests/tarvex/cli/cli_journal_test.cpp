@@ -25,7 +25,9 @@ using testing::TCliRun;
 using testing::TCliStderr;
 using testing::TempDir;
 
-std::string Line(const std::string& text) { return sim::Fit(text, 32); }
+std::string Line(const std::string& text) {
+  return sim::Fit(text, 32);
+}
 const std::string kBlank(32, ' ');
 
 TJournalDocument Document(int year, int month, int day, int z, std::vector<sim::TJournalLine> lines) {
@@ -102,7 +104,8 @@ TEST_F(CliJournal, PrintsTheLinesAsTheViewerShowsThem) {
   const TCliRun r = Journal("--by-z 1 3");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, Joined(ViewerLines(docs), "\n") + "result: 0\n");
-  EXPECT_NE(r.out.find("ŠTÚDIO   KÁVA                   \nSPOLU EUR 9,99                  \n"), std::string::npos)
+  EXPECT_NE(r.out.find("ŠTÚDIO   KÁVA                   \nSPOLU EUR 9,99                  \n"),
+            std::string::npos)
       << "a tab is a space; a triple line shows 32 characters";
   EXPECT_EQ(Commands().front(), 85) << "the model comes from the hardware status";
   EXPECT_EQ(RequestedRanges(), std::vector<std::string>{"0001000100039999"});
@@ -117,12 +120,16 @@ TEST_F(CliJournal, ModeDocumentsAndModelAsGiven) {
   EXPECT_EQ(Commands().front(), 30) << "no status read for the model";
   const sim::TRequest first = reg_.Requests()[1];
   EXPECT_EQ(first.cmd, 95);
-  EXPECT_EQ(first.data, "AA0" "2030050120300531" "4");
+  EXPECT_EQ(first.data,
+            "AA0"
+            "2030050120300531"
+            "4");
 }
 
 TEST_F(CliJournal, SavesOneFilePerMonth) {
-  SetJournal({Document(2012, 1, 20, 1, {{"JANUAR \x8A", false}}), Document(2012, 2, 10, 2, {{"FEBRUAR", false}}),
-              Document(2012, 3, 5, 3, {{"MAREC", false}}), Document(2012, 3, 11, 3, {{"PO ROZSAHU", false}})});
+  SetJournal({Document(2012, 1, 20, 1, {{"JANUAR \x8A", false}}),
+              Document(2012, 2, 10, 2, {{"FEBRUAR", false}}), Document(2012, 3, 5, 3, {{"MAREC", false}}),
+              Document(2012, 3, 11, 3, {{"PO ROZSAHU", false}})});
   const auto jan = dir_ / "EJ_D2012011520120131.TXT";
   { std::ofstream(jan) << "old"; }
   const TCliRun r = Journal("--by-date 15012012 10032012 --save " + dir_.path().string());
@@ -130,7 +137,8 @@ TEST_F(CliJournal, SavesOneFilePerMonth) {
             "file: EJ_D2012011520120131.TXT\nfile: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
             "result: 0\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(FileBytes(jan), Joined({Line("JANUAR \x8A"), kBlank, kBlank}, "\r\n")) << "8-bit, CR LF, replaced";
+  EXPECT_EQ(FileBytes(jan), Joined({Line("JANUAR \x8A"), kBlank, kBlank}, "\r\n"))
+      << "8-bit, CR LF, replaced";
   EXPECT_EQ(FileBytes(dir_ / "EJ_D2012030120120310.TXT"), Joined({Line("MAREC"), kBlank, kBlank}, "\r\n"));
   EXPECT_EQ(RequestedRanges(),
             (std::vector<std::string>{"2012011520120131", "2012020120120229", "2012030120120310"}));
@@ -143,7 +151,8 @@ TEST_F(CliJournal, SavesOneFilePerZReportAnEmptyOneWhereThereIsNothing) {
   const std::vector<int> commands = Commands();
   EXPECT_EQ(commands.back(), 30) << "the display cleared at the end";
   EXPECT_NE(std::find(commands.begin(), commands.end(), 29), commands.end()) << "error 107 cleared";
-  EXPECT_EQ(Journal("--by-z 3 2 --save " + dir_.path().string()).out, "result: 0\n") << "no range, nothing to do";
+  EXPECT_EQ(Journal("--by-z 3 2 --save " + dir_.path().string()).out, "result: 0\n")
+      << "no range, nothing to do";
 }
 
 TEST_F(CliJournal, AToDateInAnEarlierMonthIsRefusedBeforeAnythingIsSent) {
@@ -188,7 +197,8 @@ TEST_F(CliJournal, FileThatCannotBeWrittenSaysWhy) {
   std::filesystem::create_directories(dir_ / "EJ_N0001000100019999.TXT" / "in the way");
   const TCliRun r = Journal("--by-z 1 1 --save " + dir_.path().string());
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("result: -1\nmessage: Chyba pri vykonávaní príkazu knižnice."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("result: -1\nmessage: Chyba pri vykonávaní príkazu knižnice."), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("EJ_N0001000100019999.TXT"), std::string::npos) << r.out;
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "EJ_N0001000100019999.TXT" / "in the way"));
 }

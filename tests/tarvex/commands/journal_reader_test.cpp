@@ -29,9 +29,15 @@ std::string Fit(const std::string& text, size_t width) {
   out.resize(width, ' ');
   return out;
 }
-std::string Line(const std::string& text) { return Fit(text, 32); }
-std::string TripleLine(const std::string& text) { return Fit(text, 32) + std::string(64, '~'); }
-std::string Header(uint8_t model) { return std::string(model == kModelOrv ? 16 : 66, 'H'); }
+std::string Line(const std::string& text) {
+  return Fit(text, 32);
+}
+std::string TripleLine(const std::string& text) {
+  return Fit(text, 32) + std::string(64, '~');
+}
+std::string Header(uint8_t model) {
+  return std::string(model == kModelOrv ? 16 : 66, 'H');
+}
 
 std::string Record(const std::string& body, char marker = '\x01') {
   const size_t n = body.size();
@@ -53,7 +59,8 @@ struct TBlock {
 
 std::vector<TBlock> Cut(const std::string& stream, size_t size) {
   std::vector<TBlock> blocks;
-  for (size_t pos = 0; pos < stream.size(); pos += size) blocks.push_back({0, stream.substr(pos, size), false});
+  for (size_t pos = 0; pos < stream.size(); pos += size)
+    blocks.push_back({0, stream.substr(pos, size), false});
   if (blocks.empty()) blocks.push_back({});
   blocks.back().last = true;
   return blocks;
@@ -114,28 +121,53 @@ TEST(JournalReader, RecordsBecomeLines) {
       {"first byte 0x00: an empty journal", std::string(1, '\0'), kModelDefault, {}},
       {"header and end mark only: no line, no separator", Document(""), kModelDefault, {}},
       {"under 64 bytes after the header: no line",
-       Record(Header(kModelDefault) + Line("NIC") + std::string(31, '\0')), kModelDefault, {}},
-      {"one line, then two blank ones", Document(Line("DOKLAD")), kModelDefault, {Line("DOKLAD"), kBlank, kBlank}},
-      {"marker 0x81 reads as 0x01", Document(Line("TRENING"), kModelDefault, '\x81'), kModelDefault,
+       Record(Header(kModelDefault) + Line("NIC") + std::string(31, '\0')),
+       kModelDefault,
+       {}},
+      {"one line, then two blank ones",
+       Document(Line("DOKLAD")),
+       kModelDefault,
+       {Line("DOKLAD"), kBlank, kBlank}},
+      {"marker 0x81 reads as 0x01",
+       Document(Line("TRENING"), kModelDefault, '\x81'),
+       kModelDefault,
        {Line("TRENING"), kBlank, kBlank}},
       {"triple lines take 96 bytes and show their first 32",
-       Document(Line("A") + kTripleOn + TripleLine("SPOLU EUR 2,09") + TripleLine("ZLAVA") + kTripleOff + Line("B")),
+       Document(Line("A") + kTripleOn + TripleLine("SPOLU EUR 2,09") + TripleLine("ZLAVA") + kTripleOff +
+                Line("B")),
        kModelDefault,
        {Line("A"), Line("SPOLU EUR 2,09"), Line("ZLAVA"), Line("B"), kBlank, kBlank}},
       {"control characters and byte 255 become spaces; 8-bit letters stay",
-       Document(Line("a\tb\x01" "c\xFF" "d \x9A" "ek\x8A")), kModelDefault,
+       Document(Line("a\tb\x01"
+                     "c\xFF"
+                     "d \x9A"
+                     "ek\x8A")),
+       kModelDefault,
        {"a b c d šekŠ" + std::string(20, ' '), kBlank, kBlank}},
-      {"a record ending in a blank line gets no separator", Document(Line("A") + Line("")), kModelDefault,
+      {"a record ending in a blank line gets no separator",
+       Document(Line("A") + Line("")),
+       kModelDefault,
        {Line("A"), kBlank}},
-      {"every record gets its separator", Document(Line("A")) + Document(Line("B")), kModelDefault,
+      {"every record gets its separator",
+       Document(Line("A")) + Document(Line("B")),
+       kModelDefault,
        {Line("A"), kBlank, kBlank, Line("B"), kBlank, kBlank}},
       {"without an end mark, lines stop where under 64 bytes remain",
-       Record(Header(kModelDefault) + Line("A") + Line("B") + Line("C")) + Document(Line("D")), kModelDefault,
+       Record(Header(kModelDefault) + Line("A") + Line("B") + Line("C")) + Document(Line("D")),
+       kModelDefault,
        {Line("A"), Line("B"), kBlank, kBlank, Line("D"), kBlank, kBlank}},
-      {"a length of 0 ends the journal", std::string("\x01\0\0\0", 4) + Document(Line("A")), kModelDefault, {}},
-      {"another marker ends the journal", Document(Line("A")) + "00" + Document(Line("B")), kModelDefault,
+      {"a length of 0 ends the journal",
+       std::string("\x01\0\0\0", 4) + Document(Line("A")),
+       kModelDefault,
+       {}},
+      {"another marker ends the journal",
+       Document(Line("A")) + "00" + Document(Line("B")),
+       kModelDefault,
        {Line("A"), kBlank, kBlank}},
-      {"ORV model: 16-byte header", Document(Line("ORV"), kModelOrv), kModelOrv, {Line("ORV"), kBlank, kBlank}},
+      {"ORV model: 16-byte header",
+       Document(Line("ORV"), kModelOrv),
+       kModelOrv,
+       {Line("ORV"), kBlank, kBlank}},
   };
   for (const auto& c : cases) {
     for (const size_t block : {100u, 512u}) {
@@ -161,8 +193,13 @@ TEST(JournalReader, CountsEveryRecordStartAndAsksOnlyWhenItNeedsBytes) {
   const size_t blocks = (stream.size() + 199) / 200;
   EXPECT_EQ(data.PacketNo(), static_cast<int32_t>(blocks)) << "nothing asked after the last block";
   ASSERT_EQ(feed.Requests.size(), blocks);
-  EXPECT_EQ(feed.Requests.front(), "AR00003000100059999" "1");
-  for (size_t i = 1; i < blocks; ++i) EXPECT_EQ(feed.Requests[i], "AR10003000100059999" "1");
+  EXPECT_EQ(feed.Requests.front(),
+            "AR00003000100059999"
+            "1");
+  for (size_t i = 1; i < blocks; ++i)
+    EXPECT_EQ(feed.Requests[i],
+              "AR10003000100059999"
+              "1");
 }
 
 TEST(JournalReader, GetDataQueuesBlocks) {
@@ -203,7 +240,9 @@ TEST(JournalReader, FailuresStopTheDownloadWithTheirCode) {
       {"nothing found", {{107, "", false}}, 107},
       {"the journal ends inside a record", {{0, doc.substr(0, 150), true}}, -3},
       {"a block over 512 bytes", {{0, doc + std::string(513 - doc.size(), '\0'), false}}, -3},
-      {"a length with its top bit set runs past the journal", {{0, "\x01\x80\x00\x01" + Header(0), true}}, -3},
+      {"a length with its top bit set runs past the journal",
+       {{0, "\x01\x80\x00\x01" + Header(0), true}},
+       -3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.legend);

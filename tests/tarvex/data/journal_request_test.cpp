@@ -29,7 +29,10 @@ TEST(JournalRequest, DateRangesSplitByMonth) {
        {"2012011520120131", "2012020120120229", "2012030120120310"}},
       {"one month", Day(2012, 5, 5), Day(2012, 5, 20), {"2012050520120520"}},
       {"one day", Day(2012, 5, 5), Day(2012, 5, 5), {"2012050520120505"}},
-      {"reversed within a month: the register judges", Day(2012, 5, 20), Day(2012, 5, 5), {"2012052020120505"}},
+      {"reversed within a month: the register judges",
+       Day(2012, 5, 20),
+       Day(2012, 5, 5),
+       {"2012052020120505"}},
       {"across the year's end",
        Day(2011, 12, 31),
        Day(2012, 2, 1),
@@ -49,7 +52,8 @@ TEST(JournalRequest, DateRangesSplitByMonth) {
 TEST(JournalRequest, ToDateInAnEarlierMonthIsRefused) {
   EXPECT_FALSE(BuildJournalRanges(Day(2012, 3, 1), Day(2012, 2, 29)).has_value());
   EXPECT_FALSE(BuildJournalRanges(Day(2012, 1, 1), Day(2011, 12, 31)).has_value());
-  EXPECT_FALSE(BuildJournalRanges(Day(2012, 5, 1), Day(2011, 6, 30)).has_value()) << "later month, earlier year";
+  EXPECT_FALSE(BuildJournalRanges(Day(2012, 5, 1), Day(2011, 6, 30)).has_value())
+      << "later month, earlier year";
 }
 
 TEST(JournalRequest, NumberRangesOnePerZReport) {
@@ -69,12 +73,14 @@ TEST(JournalRequest, LettersAndFileNames) {
   r.range = JournalNumberRange(3, 5);
   EXPECT_EQ(JournalFileName(r), "EJ_N0003000100059999.TXT");
 
-  EXPECT_EQ(ModeLetter(TJournalMode::kTraining) + ModeLetter(TJournalMode::kNormal) + ModeLetter(TJournalMode::kBoth),
+  EXPECT_EQ(ModeLetter(TJournalMode::kTraining) + ModeLetter(TJournalMode::kNormal) +
+                ModeLetter(TJournalMode::kBoth),
             "TNA");
   EXPECT_EQ(DocumentTypeDigit(TJournalDocuments::kAll) + DocumentTypeDigit(TJournalDocuments::kFiscal) +
                 DocumentTypeDigit(TJournalDocuments::kNonFiscal),
             "014");
-  EXPECT_EQ(RangeKindLetter(TJournalRangeKind::kByDate) + RangeKindLetter(TJournalRangeKind::kByNumber), "AR");
+  EXPECT_EQ(RangeKindLetter(TJournalRangeKind::kByDate) + RangeKindLetter(TJournalRangeKind::kByNumber),
+            "AR");
 }
 
 }  // namespace

@@ -33,9 +33,9 @@
 namespace orvx {
 namespace {
 
-using ::testing::ElementsAre;
 using sim::TJournalDocument;
 using sim::TRegisterModel;
+using ::testing::ElementsAre;
 
 const char* const kOptionsDialog = "Modal Sťahovanie elektronického žurnálu | EjForm";
 
@@ -177,7 +177,8 @@ TEST_F(JournalActions, ViewingShowsTheLinesWithTitleDescriptionAndFileName) {
     const char* file;
   };
   const QDate today = QDate::currentDate(), start = today.addDays(-5);
-  const std::string from = start.toString("yyyyMMdd").toStdString(), to = today.toString("yyyyMMdd").toStdString();
+  const std::string from = start.toString("yyyyMMdd").toStdString(),
+                    to = today.toString("yyyyMMdd").toStdString();
   const QString dotted = start.toString("dd.MM.yyyy") + " .. " + today.toString("dd.MM.yyyy");
   const std::string by_date_request = "NA0" + from + to + "0", by_date_file = "EJ_D" + from + to + ".TXT";
   const QString by_date_description =
@@ -185,7 +186,9 @@ TEST_F(JournalActions, ViewingShowsTheLinesWithTitleDescriptionAndFileName) {
   const Case cases[] = {
       {"by date, the defaults", false, 1, 0, by_date_request.c_str(), "Žurnál v intervale od..do.. (dátum)",
        nullptr, by_date_file.c_str()},
-      {"by number, both modes, fiscal documents", true, 2, 1, "AR0000100010002999" "91",
+      {"by number, both modes, fiscal documents", true, 2, 1,
+       "AR0000100010002999"
+       "91",
        "Žurnál v intervale od..do.. (číslo)",
        "Žurnál fiskálného modulu v intervale 0001 .. 0002\npre All Mode State a All Copy",
        "EJ_N0001000100029999.TXT"},
@@ -205,7 +208,8 @@ TEST_F(JournalActions, ViewingShowsTheLinesWithTitleDescriptionAndFileName) {
     ExpectViewer(seen);
     form.Uploadejdata->trigger();
     EXPECT_TRUE(dialogs.Problems().isEmpty()) << dialogs.Problems().join("; ").toStdString();
-    EXPECT_EQ(dialogs.Describe(), QStringList({kOptionsDialog, QStringLiteral("Modal ") + c.title + " | InPrevForm"}));
+    EXPECT_EQ(dialogs.Describe(),
+              QStringList({kOptionsDialog, QStringLiteral("Modal ") + c.title + " | InPrevForm"}));
     EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.description, c.description ? QString(c.description) : by_date_description);
     EXPECT_EQ(seen.file, c.file);
@@ -213,14 +217,16 @@ TEST_F(JournalActions, ViewingShowsTheLinesWithTitleDescriptionAndFileName) {
     // Every document, each line 32 characters, two blank lines after each.
     const QStringList lines = seen.text.split('\n');
     ASSERT_EQ(lines.size(), 6 * 2 + 24 + 1) << seen.text.toStdString();
-    EXPECT_EQ(lines[3], QString("SPOLU EUR           2,09").leftJustified(32)) << "a triple line shows 32 characters";
+    EXPECT_EQ(lines[3], QString("SPOLU EUR           2,09").leftJustified(32))
+        << "a triple line shows 32 characters";
     EXPECT_EQ(lines[5], QString(32, ' '));
     EXPECT_EQ(lines.back(), "");
     const auto requests = reg_.Requests();
     ASSERT_GE(requests.size(), 3u);
     EXPECT_EQ(requests.front().cmd, 30) << "the display cleared first";
     EXPECT_EQ(requests[1].data, c.request);
-    EXPECT_EQ(requests[2].data, "01" + sim::Fit("upload ej 1", 16)) << "the counter on the register's display";
+    EXPECT_EQ(requests[2].data, "01" + sim::Fit("upload ej 1", 16))
+        << "the counter on the register's display";
     EXPECT_EQ(requests.back().cmd, 30) << "and cleared at the end";
     int counters = 0;
     for (const auto& r : requests) counters += r.cmd == 32;
@@ -238,7 +244,8 @@ TEST_F(JournalActions, SavingByDateWritesOneFilePerMonth) {
   EXPECT_THAT(dialogs.Describe(), ElementsAre(kOptionsDialog)) << "no message at the end";
   const std::string blank = std::string(32, ' ') + "\r\n";
   EXPECT_EQ(FileBytes(dir_ / "EJ_D2012011520120131.TXT"), sim::Fit("JANUAR", 32) + "\r\n" + blank + blank);
-  EXPECT_EQ(FileBytes(dir_ / "EJ_D2012020120120229.TXT"), sim::Fit("FEBRUAR \x8A", 32) + "\r\n" + blank + blank);
+  EXPECT_EQ(FileBytes(dir_ / "EJ_D2012020120120229.TXT"),
+            sim::Fit("FEBRUAR \x8A", 32) + "\r\n" + blank + blank);
   EXPECT_EQ(FileBytes(dir_ / "EJ_D2012030120120310.TXT"), sim::Fit("MAREC", 32) + "\r\n" + blank + blank);
   EXPECT_EQ(RequestedRanges(),
             (std::vector<std::string>{"2012011520120131", "2012020120120229", "2012030120120310"}));
@@ -249,7 +256,8 @@ TEST_F(JournalActions, SavingByNumberSplitsPerZReport) {
   ChooseNumbers(1, 3);
   form.actUploadEjSave->trigger();
   EXPECT_THAT(dialogs.Describe(), ElementsAre(kOptionsDialog));
-  EXPECT_EQ(RequestedRanges(), (std::vector<std::string>{"0001000100019999", "0002000100029999", "0003000100039999"}));
+  EXPECT_EQ(RequestedRanges(),
+            (std::vector<std::string>{"0001000100019999", "0002000100029999", "0003000100039999"}));
   EXPECT_EQ(FileBytes(dir_ / "EJ_N0002000100029999.TXT").substr(0, 34),
             sim::Fit("POKLADNICNY DOKLAD c.3", 32) + "\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir_ / "EJ_N0003000100039999.TXT"));
@@ -266,8 +274,9 @@ TEST_F(JournalActions, SavingByNumberSplitsPerZReport) {
 TEST_F(JournalActions, ToDateInAnEarlierMonthIsRefusedBeforeAnythingIsSent) {
   ChooseDates(QDate(2012, 3, 10), QDate(2012, 2, 15));
   form.actUploadEjSave->trigger();
-  EXPECT_THAT(dialogs.Describe(),
-              ElementsAre(kOptionsDialog, "Chyba | Dátum do nesmie byť v skoršom mesiaci ako dátum od. | OK"));
+  EXPECT_THAT(
+      dialogs.Describe(),
+      ElementsAre(kOptionsDialog, "Chyba | Dátum do nesmie byť v skoršom mesiaci ako dátum od. | OK"));
   EXPECT_TRUE(reg_.Requests().empty());
   EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
@@ -277,7 +286,8 @@ TEST_F(JournalActions, FailedDownloadShowsTheErrorAndNothingElse) {
   ChooseNumbers(1, 2);
   form.Uploadejdata->trigger();
   EXPECT_THAT(dialogs.Describe(),
-              ElementsAre(kOptionsDialog, "Chyba | Nastala chyba pri čítaní EJ žurnálu!\rV tlaciarni nie je páska | OK"))
+              ElementsAre(kOptionsDialog,
+                          "Chyba | Nastala chyba pri čítaní EJ žurnálu!\rV tlaciarni nie je páska | OK"))
       << "no viewer";
   ExpectCleanedUp();
 
@@ -289,7 +299,8 @@ TEST_F(JournalActions, FailedDownloadShowsTheErrorAndNothingElse) {
   ChooseNumbers(1, 3);
   form.actUploadEjSave->trigger();
   EXPECT_THAT(dialogs.Describe(),
-              ElementsAre(kOptionsDialog, "Chyba | Nastala chyba pri čítaní EJ žurnálu!\rV tlaciarni nie je páska | OK"));
+              ElementsAre(kOptionsDialog,
+                          "Chyba | Nastala chyba pri čítaní EJ žurnálu!\rV tlaciarni nie je páska | OK"));
   EXPECT_TRUE(std::filesystem::exists(dir_ / "EJ_N0001000100019999.TXT"));
   EXPECT_FALSE(std::filesystem::exists(dir_ / "EJ_N0002000100029999.TXT"));
   EXPECT_EQ(RequestedRanges().size(), 2u);
@@ -300,9 +311,10 @@ TEST_F(JournalActions, OversizedBlockFailsTheDownload) {
   Model([](TRegisterModel& m) { m.State().journal_block_size = 600; });
   ChooseNumbers(1, 2);
   form.Uploadejdata->trigger();
-  EXPECT_THAT(dialogs.Describe(), ElementsAre(kOptionsDialog,
-                                              "Chyba | Nastala chyba pri čítaní EJ žurnálu!\rNesprávne výstupné "
-                                              "parametre knižnice. | OK"));
+  EXPECT_THAT(dialogs.Describe(),
+              ElementsAre(kOptionsDialog,
+                          "Chyba | Nastala chyba pri čítaní EJ žurnálu!\rNesprávne výstupné "
+                          "parametre knižnice. | OK"));
   ExpectCleanedUp();
 }
 
@@ -316,9 +328,10 @@ TEST_F(JournalActions, UnwritableProgramDirectorySavesToTheUsersDataAndSaysWhere
   const auto saved = data / "orvx" / "EJ_N0001000100019999.TXT";
   EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_THAT(dialogs.Describe(),
-              ElementsAre(kOptionsDialog, "Informácia | Do priečinka programu sa nedá zapisovať. Súbory EJ boli "
-                                          "uložené do priečinka\r\n" +
-                                              QString::fromStdString((data / "orvx").string()) + " | OK"));
+              ElementsAre(kOptionsDialog,
+                          "Informácia | Do priečinka programu sa nedá zapisovať. Súbory EJ boli "
+                          "uložené do priečinka\r\n" +
+                              QString::fromStdString((data / "orvx").string()) + " | OK"));
 }
 
 TEST_F(JournalActions, FileThatCannotBeWrittenIsReported) {
@@ -326,7 +339,8 @@ TEST_F(JournalActions, FileThatCannotBeWrittenIsReported) {
   ChooseNumbers(1, 2);
   form.actUploadEjSave->trigger();
   ASSERT_EQ(dialogs.Records().size(), 2u);
-  EXPECT_TRUE(dialogs.Records()[1].Text.contains("EJ_N0001000100019999.TXT")) << dialogs.Records()[1].Text.toStdString();
+  EXPECT_TRUE(dialogs.Records()[1].Text.contains("EJ_N0001000100019999.TXT"))
+      << dialogs.Records()[1].Text.toStdString();
   EXPECT_EQ(RequestedRanges().size(), 1u) << "the next range is not downloaded";
   ExpectCleanedUp();
 }

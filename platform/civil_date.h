@@ -24,6 +24,9 @@ inline constexpr int64_t kSecondsPerDay = 86400;
 bool IsValidDate(int year, int month, int day);
 bool IsValidTime(int hour, int minute, int second);
 
+// Days of a month of the years 1..9999 (month 1..12).
+int DaysInMonth(int year, int month);
+
 // The day of a valid date on the chrono calendar.
 std::chrono::sys_days CivilDay(int year, int month, int day);
 

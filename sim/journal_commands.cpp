@@ -79,9 +79,9 @@ bool SelectDocuments(const std::vector<TJournalDocument>& journal, char mode, ch
 
 namespace {
 
-TAnswer NextBlock(TJournalDownload& dl) {
+TAnswer NextBlock(TJournalDownload& dl, size_t block_size) {
   if (dl.sent < dl.stream.size()) {
-    const size_t n = std::min(kJournalBlockSize, dl.stream.size() - dl.sent);
+    const size_t n = std::min(block_size, dl.stream.size() - dl.sent);
     TAnswer a = TAnswer::Ok(dl.stream.substr(dl.sent, n));
     dl.sent += n;
     return a;
@@ -104,7 +104,7 @@ TAnswer JournalBlock(TRegisterModel& m, const std::string& d) {
   if (kind != 'A' && kind != 'R') return TAnswer::Error(kErrUnknownCommand);
   if (start == '1') {
     if (!s.download.active) return TAnswer::Error(kErrJournalNotFound);
-    return NextBlock(s.download);
+    return NextBlock(s.download, s.journal_block_size);
   }
   std::vector<const TJournalDocument*> docs;
   if (!SelectDocuments(s.journal, mode, kind, d.substr(3, 16), subtype, docs)) return TAnswer::Error(kErrBadData);
@@ -112,7 +112,7 @@ TAnswer JournalBlock(TRegisterModel& m, const std::string& d) {
   if (docs.empty()) return TAnswer::Error(kErrJournalNotFound);
   for (const auto* doc : docs) s.download.stream += JournalRecord(*doc, s.kind);
   s.download.active = true;
-  return NextBlock(s.download);
+  return NextBlock(s.download, s.journal_block_size);
 }
 
 }  // namespace

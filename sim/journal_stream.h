@@ -11,8 +11,6 @@
 
 namespace orvx::sim {
 
-inline constexpr size_t kJournalBlockSize = 200;
-
 // Header bytes of a record: 66 on the default model, 16 on the ORV model.
 size_t JournalHeaderSize(TModelKind kind);
 std::string JournalRecord(const TJournalDocument& doc, TModelKind kind);

@@ -175,6 +175,7 @@ struct TRegisterState {
   bool journal_open = true;
   std::vector<TJournalDocument> journal;
   TJournalDownload download;
+  size_t journal_block_size = 200;  // data bytes in each block of a download
 
   // The speed at which the register takes the block transport's connection
   // request while its loader sleeps.
@@ -198,6 +199,11 @@ class TRegisterModel {
   // Installs the handler of a command code (each command family registers
   // its own).
   void Handle(int cmd, THandler handler) { handlers_[cmd] = std::move(handler); }
+  // The handler in force, for a test that wraps it; empty when none.
+  THandler Handler(int cmd) const {
+    const auto it = handlers_.find(cmd);
+    return it == handlers_.end() ? THandler() : it->second;
+  }
 
  private:
   TRegisterState state_;

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "platform/codepage.h"
+#include "platform/terminal.h"
 #include "tarvex/commands/device_errors.h"
+#include "tarvex/commands/procedures.h"
 #include "tarvex/link/link.h"
 
 namespace orvx::cli {
@@ -69,6 +71,32 @@ void AddField(TOutcome& out, std::string_view source, const char* key, size_t po
   }
 }
 
+int32_t ResolveModel(std::optional<uint8_t> given, uint8_t& model) {
+  if (given) {
+    model = *given;
+    return 0;
+  }
+  THWStatus hw;
+  const int32_t result = ReadHWStatus(hw);
+  model = ModelOf(hw);
+  return result;
+}
+
+TProgressLine::TProgressLine() : FTerminal(StandardErrorIsTerminal()) {}
+
+void TProgressLine::Show(const std::string& text) {
+  if (!FTerminal) return;
+  std::fprintf(stderr, "\r%s", text.c_str());
+  std::fflush(stderr);
+  FShown = true;
+}
+
+void TProgressLine::End() {
+  if (!FShown) return;
+  std::fputc('\n', stderr);
+  FShown = false;
+}
+
 TTextBuffer::TTextBuffer(std::string_view text) {
   text = text.substr(0, bytes_.size() - 1);
   text.copy(bytes_.data(), text.size());
@@ -126,12 +154,21 @@ std::optional<std::string> TArgs::TakeOptional() {
 }
 
 std::optional<std::string> TArgs::TakeOption(const std::string& name) {
+  auto values = TakeOptionValues(name, 1);
+  if (!values) return std::nullopt;
+  return std::move(values->front());
+}
+
+std::optional<std::vector<std::string>> TArgs::TakeOptionValues(const std::string& name, size_t count) {
   for (size_t i = pos_; i < words_.size(); ++i) {
     if (words_[i] != name) continue;
-    if (i + 1 >= words_.size()) throw EUsage(name + " needs a value");
-    std::string value = words_[i + 1];
-    words_.erase(words_.begin() + static_cast<long>(i), words_.begin() + static_cast<long>(i) + 2);
-    return value;
+    if (words_.size() - i - 1 < count) {
+      throw EUsage(name + (count == 1 ? " needs a value" : " needs " + std::to_string(count) + " values"));
+    }
+    const auto first = words_.begin() + static_cast<long>(i);
+    std::vector<std::string> values(first + 1, first + 1 + static_cast<long>(count));
+    words_.erase(first, first + 1 + static_cast<long>(count));
+    return values;
   }
   return std::nullopt;
 }

@@ -78,6 +78,28 @@ std::vector<uint8_t> ParseHexBytes(const std::string& text);
 // Parses a decimal integer within [lo, hi]; EUsage naming `what` otherwise.
 int32_t ParseInt(const std::string& text, int32_t lo, int32_t hi, const char* what);
 
+// The register's model (DeviceModel) for commands that depend on it:
+// `given`, else what its hardware status reports. 0, or the status read's
+// failure.
+int32_t ResolveModel(std::optional<uint8_t> given, uint8_t& model);
+
+// Progress for a person watching: one line on standard error, rewritten in
+// place, and only when standard error is a terminal, so scripts never see it.
+class TProgressLine {
+ public:
+  TProgressLine();
+  ~TProgressLine() { End(); }
+  TProgressLine(const TProgressLine&) = delete;
+  TProgressLine& operator=(const TProgressLine&) = delete;
+  void Show(const std::string& text);
+  // Ends the line shown, if any, before other output.
+  void End();
+
+ private:
+  bool FTerminal;
+  bool FShown = false;
+};
+
 // The words after the subcommand, taken one by one.
 class TArgs {
  public:
@@ -88,6 +110,8 @@ class TArgs {
   std::optional<std::string> TakeOptional();
   // Removes "--name VALUE" anywhere among the remaining words.
   std::optional<std::string> TakeOption(const std::string& name);
+  // Removes "--name" and the `count` words after it.
+  std::optional<std::vector<std::string>> TakeOptionValues(const std::string& name, size_t count);
   // Removes a "--name" flag anywhere among the remaining words.
   bool TakeFlag(const std::string& name);
   // EUsage when words are left over.

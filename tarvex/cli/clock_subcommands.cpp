@@ -8,18 +8,6 @@
 namespace orvx::cli {
 namespace {
 
-// The model decides how the clock is set: --model, else the hardware status.
-int32_t ResolveModel(const std::optional<std::string>& given, uint8_t& model) {
-  if (given) {
-    model = *given == "orv" ? kModelOrv : kModelDefault;
-    return 0;
-  }
-  THWStatus hw;
-  const int32_t result = ReadHWStatus(hw);
-  model = ModelOf(hw);
-  return result;
-}
-
 int RunClock(TArgs& args, const std::string& port, TClockField field) {
   const auto model_name = args.TakeOption("--model");
   if (model_name && *model_name != "orv" && *model_name != "default")
@@ -29,7 +17,10 @@ int RunClock(TArgs& args, const std::string& port, TClockField field) {
   return RunOnLink(port, [&] {
     TOutcome out;
     uint8_t model = kModelDefault;
-    out.result = ResolveModel(model_name, model);
+    // The model decides how the clock is set.
+    const auto given =
+        model_name ? std::optional<uint8_t>(*model_name == "orv" ? kModelOrv : kModelDefault) : std::nullopt;
+    out.result = ResolveModel(given, model);
     if (out.result != 0) return out;
     const TClockOutcome clock = SetRegisterClock(field, model, text.c_str());
     out.result = clock.result;

@@ -17,7 +17,6 @@ constexpr int32_t kCmdPluBlock = 59;
 constexpr size_t kDepartmentData = 1 + kRecordsPerBlock * kWireRecordSize;  // 257
 constexpr size_t kPluHeader = 3;  // mode, block number high and low byte
 constexpr size_t kPluData = kPluHeader + kRecordsPerBlock * kWireRecordSize;  // 259
-constexpr int32_t kResultShortAnswer = -3;
 
 bool IsMode(char16_t c) { return c == u'0' || c == u'1'; }
 

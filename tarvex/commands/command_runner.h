@@ -21,6 +21,7 @@ inline constexpr uint32_t kTimeoutQuick = 1000;
 
 inline constexpr int32_t kResultException = -1;
 inline constexpr int32_t kResultBadInput = -2;
+inline constexpr int32_t kResultShortAnswer = -3;  // fewer data bytes than the command needs
 inline constexpr int32_t kResultPortClosed = -4;
 
 // Runs `body` as a command function: -4 when the link's port is closed

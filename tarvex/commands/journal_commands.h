@@ -8,6 +8,9 @@
 
 namespace orvx {
 
+// The register found nothing (more) of the journal part asked for.
+inline constexpr int32_t kErrJournalNotFound = 107;  // "EJournal cant find object"
+
 // Command 95. Fmode 'A'/'N'/'T', Fmodeupdate 'A'/'D'/'R'/'S', Fstartflag
 // '0' first or '1' next, Fsubtype '0'..'4' (first character of each), Frange
 // padded with '0' to 16. On 0 the block is in `answer` (room for 1016 bytes)

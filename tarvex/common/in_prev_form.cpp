@@ -114,7 +114,7 @@ void ShowResults(const QString& title, const QString& description, const QString
   CreateFormOnce(form);
   TReleaseFormGuard release(form);
   form->setWindowTitle(title);
-  form->lblPopis->setText(description);
+  form->lblPopis->setText(DisplayLineBreaks(description));
   form->reLog->setPlainText(DisplayLineBreaks(text));
   if (!IsBlankText(defaultFileName.toStdU16String())) form->DefRepPrevFileName = defaultFileName;
   CenterForm(form);

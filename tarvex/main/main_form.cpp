@@ -131,8 +131,9 @@ void TMainForm::BuildMenu() {
   Plu = MakeAction(QStringLiteral("Plu"), &TMainForm::NotAvailableYet);
   Department = MakeAction(QStringLiteral("Oddelenia"), &TMainForm::NotAvailableYet);
   Fiskalizacia = MakeAction(QStringLiteral("Fiskalizácia"), &TMainForm::NotAvailableYet);
-  Uploadejdata = MakeAction(QStringLiteral("Sťahovanie EJ"), &TMainForm::NotAvailableYet);
-  actUploadEjSave = MakeAction(QStringLiteral("Sťahovanie EJ s ukladaním"), &TMainForm::NotAvailableYet);
+  Uploadejdata = MakeAction(QStringLiteral("Sťahovanie EJ"), &TMainForm::UploadejdataExecute);
+  actUploadEjSave =
+      MakeAction(QStringLiteral("Sťahovanie EJ s ukladaním"), &TMainForm::actUploadEjSaveExecute);
   actSetDate = MakeAction(QStringLiteral("Nastavenie dátumu"), &TMainForm::actSetDateExecute);
   actSetTime = MakeAction(QStringLiteral("Nastavenie času"), &TMainForm::actSetTimeExecute);
   XClerkReport = MakeAction(QStringLiteral("X Správa pokladníkov"), &TMainForm::XClerkReportExecute);

@@ -27,6 +27,10 @@ TEST(CivilDate, WhichDaysExist) {
   EXPECT_FALSE(IsValidTime(24, 0, 0));
   EXPECT_FALSE(IsValidTime(0, 60, 0));
   EXPECT_FALSE(IsValidTime(0, 0, -1));
+  EXPECT_EQ(DaysInMonth(2012, 2), 29);
+  EXPECT_EQ(DaysInMonth(1900, 2), 28);
+  EXPECT_EQ(DaysInMonth(2012, 4), 30);
+  EXPECT_EQ(DaysInMonth(2011, 12), 31);
 }
 
 TEST(CivilDate, SecondsCountBothWays) {

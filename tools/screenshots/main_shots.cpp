@@ -1,6 +1,6 @@
 // Pictures of the main window, connected to the simulated register of each
-// model (the status panel's two colours), and of the status report as the
-// status display shows it.
+// model (the status panel's two colours), of the status report as the
+// status display shows it, and of the journal download's options.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -13,10 +13,11 @@
 #include "tarvex/commands/status_commands.h"
 #include "tarvex/common/connection_form.h"
 #include "tarvex/common/msg_dlg.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
+#include "tarvex/main/ej_form.h"
 #include "tarvex/main/main_form.h"
+#include "tests/support/scripted_dialogs.h"
 
 namespace orvx {
 namespace {
@@ -81,6 +82,7 @@ void AddMainShots(TShotList& shots) {
   shots.push_back({QStringLiteral("main_window_orv"), [] { return ConnectedMainWindow(sim::TModelKind::kOrv); }, {}});
   shots.push_back({QStringLiteral("status_report_hw"), [] { return StatusReport(true); }, {}});
   shots.push_back({QStringLiteral("status_report_sw"), [] { return StatusReport(false); }, {}});
+  shots.push_back({QStringLiteral("journal_options"), [] { return std::make_unique<TEjForm>(); }, {}});
 }
 
 }  // namespace orvx

@@ -23,7 +23,7 @@ using TShotList = std::vector<TShot>;
 
 // Dialogs, busy windows, results viewer, connection dialog, about box.
 void AddCommonShots(TShotList& shots);
-// The main window on each model, and the status reports.
+// The main window on each model, the status reports, the journal options.
 void AddMainShots(TShotList& shots);
 
 }  // namespace orvx

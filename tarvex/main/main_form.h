@@ -67,6 +67,10 @@ class TMainForm : public QMainWindow {
   void PmodepassExecute();
   void OprogrameExecute();
 
+  // The editors of parameters and fiscal identity.
+  void ParametreExecute();
+  void FiskalizaciaExecute();
+
   // Status bar panels: 0 drawn by the program, 1 the P-mode password.
   TStatusPanel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;

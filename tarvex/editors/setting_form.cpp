@@ -1,6 +1,7 @@
 #include "tarvex/editors/setting_form.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -151,7 +152,14 @@ QWidget* TSettingForm::BuildSideBar() {
   QPalette palette = bar->palette();
   palette.setColor(QPalette::Window, Qt::gray);
   bar->setPalette(palette);
+  // Flat items a little smaller than the window's text, so that the longest
+  // caption fits; the panel shown stays marked.
+  QFont itemFont = bar->font();
+  itemFont.setPointSizeF(itemFont.pointSizeF() * 0.9);
+  auto* group = new QActionGroup(this);
   auto* layout = new QVBoxLayout(bar);
+  layout->setContentsMargins(4, 6, 4, 6);
+  layout->setSpacing(2);
   auto* title = new QLabel(QStringLiteral("Parametre"), bar);
   QFont bold = title->font();
   bold.setBold(true);
@@ -160,6 +168,8 @@ QWidget* TSettingForm::BuildSideBar() {
   for (const TBarItem& item : kBarItems) {
     auto* action = new QAction(Text(item.caption), this);
     action->setObjectName(QStringLiteral("Action%1").arg(item.panel));
+    action->setCheckable(true);
+    group->addAction(action);
     const int panel = item.panel;
     connect(action, &QAction::triggered, this, [this, panel] { ShowPanel(panel); });
     Actions[panel - 1] = action;
@@ -167,6 +177,8 @@ QWidget* TSettingForm::BuildSideBar() {
     button->setObjectName(Text(item.name));
     button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    button->setFont(itemFont);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(button);
   }
@@ -313,12 +325,17 @@ QWidget* TSettingForm::BuildVatPanel() {
 QWidget* TSettingForm::BuildHeaderFooterPanel() {
   auto* panel = new QWidget;
   panel->setObjectName(QStringLiteral("Panel9"));
+  // Seven lines in the height of one panel.
   auto* header = new QVBoxLayout;
+  header->setSpacing(1);
+  header->setContentsMargins(6, 2, 6, 4);
   for (size_t i = 0; i < edtH.size(); ++i) {
     edtH[i] = NewEdit(this, Numbered("edtH", i + 1), static_cast<int>(kLineWidth));
     header->addWidget(edtH[i]);
   }
   auto* footer = new QVBoxLayout;
+  footer->setSpacing(1);
+  footer->setContentsMargins(6, 2, 6, 4);
   for (size_t i = 0; i < edtF.size(); ++i) {
     edtF[i] = NewEdit(this, Numbered("edtF", i + 1), static_cast<int>(kLineWidth));
     footer->addWidget(edtF[i]);
@@ -328,6 +345,7 @@ QWidget* TSettingForm::BuildHeaderFooterPanel() {
   auto* footerGroup = new QGroupBox(QStringLiteral("Päta"), panel);
   footerGroup->setLayout(footer);
   auto* outer = new QVBoxLayout(panel);
+  outer->setContentsMargins(6, 4, 6, 0);
   outer->addWidget(headerGroup);
   outer->addWidget(footerGroup);
   return panel;
@@ -351,6 +369,7 @@ void TSettingForm::ShowPanel(int n) {
   if (n < 1 || n > kSettingPanels) return;
   FPanel = n;
   FPanels->setCurrentIndex(n - 1);
+  Actions[n - 1]->setChecked(true);
   btnSave->setEnabled(true);
   btnLoad->setEnabled(kReceiveSteps[n - 1] > 0);
 }

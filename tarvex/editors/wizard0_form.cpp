@@ -48,6 +48,7 @@ QWidget* NewTopPanel(const QString& pageTitle) {
   titles->addWidget(title);
   titles->addWidget(page);
   auto* row = new QHBoxLayout;
+  row->setContentsMargins(8, 4, 8, 0);
   row->addLayout(titles, 1);
   row->addWidget(picture);
   auto* column = new QVBoxLayout(panel);

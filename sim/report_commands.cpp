@@ -89,7 +89,9 @@ TAnswer JournalZInfo(TRegisterModel& m, const std::string&) {
 TAnswer OpenJournal(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
   if (d != Fit(s.journal_open_code, 4)) return TAnswer::Error(kErrBadPassword);
-  if (s.journal_open) return TAnswer::Error(!s.fiscal && !s.journal_erased ? kErrJournalNotErased : kErrJournalStarted);
+  if (s.journal_open) {
+    return TAnswer::Error(!s.fiscal && !s.journal_erased ? kErrJournalNotErased : kErrJournalStarted);
+  }
   s.journal_open = true;
   return TAnswer::Ok();
 }

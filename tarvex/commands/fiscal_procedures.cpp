@@ -45,7 +45,8 @@ int32_t SetRegisterDateTime(uint8_t model, const char* date, const char* time) {
   if (model == kModelOrv) {
     return InTurn([&] { return SetDateOrToday(date); }, [&] { return SetTimeOrNow(time); });
   }
-  return InTurn(LoginAsService, [&] { return SetDate(date); }, [&] { return SetTime(time); });
+  return InTurn(
+      LoginAsService, [&] { return SetDate(date); }, [&] { return SetTime(time); });
 }
 
 int32_t StoreFiscalIdentity(const TFiscalIdentity& identity) {
@@ -53,8 +54,9 @@ int32_t StoreFiscalIdentity(const TFiscalIdentity& identity) {
   const std::string dic = UnicodeToAnsi(identity.dic);
   const std::string dkp = UnicodeToAnsi(identity.dkp);
   const int32_t kind = identity.vat_payer ? kTaxIdVatPayer : kTaxIdOther;
-  return InTurn(LoginAsService, [&] { return SetCompanyNumber(ico.c_str()); },
-                [&] { return SetTaxId(kind, dic.c_str()); }, [&] { return SetIdCode(dkp.c_str()); });
+  return InTurn(
+      LoginAsService, [&] { return SetCompanyNumber(ico.c_str()); },
+      [&] { return SetTaxId(kind, dic.c_str()); }, [&] { return SetIdCode(dkp.c_str()); });
 }
 
 int32_t Fiscalize(uint8_t model, const char* dkp) {

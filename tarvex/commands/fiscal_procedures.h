@@ -22,10 +22,10 @@ int32_t SetRegisterDateTime(uint8_t model, const char* date, const char* time);
 
 // What the owner types for the register's identity.
 struct TFiscalIdentity {
-  std::u16string ico;      // company number (IČO)
-  bool vat_payer = true;   // the tax id is an IČ DPH, else a DIČ
-  std::u16string dic;      // the tax id without the "SK" of an IČ DPH
-  std::u16string dkp;      // the register's DKP code
+  std::u16string ico;     // company number (IČO)
+  bool vat_payer = true;  // the tax id is an IČ DPH, else a DIČ
+  std::u16string dic;     // the tax id without the "SK" of an IČ DPH
+  std::u16string dkp;     // the register's DKP code
 };
 
 // IČO, tax id (kind 1 for a VAT payer, 2 otherwise) and DKP, after the

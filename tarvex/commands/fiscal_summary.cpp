@@ -24,7 +24,9 @@ int32_t ReadRates(TFiscalData& data) {
   return result;
 }
 
-std::u16string U(const char* utf8) { return Utf8ToUtf16(utf8); }
+std::u16string U(const char* utf8) {
+  return Utf8ToUtf16(utf8);
+}
 
 void AddAnswerLines(std::vector<std::u16string>& lines, std::u16string_view answer, size_t count) {
   for (auto& line : AnswerLines(answer, count)) lines.push_back(std::move(line));
@@ -42,7 +44,8 @@ int32_t ReadFiscalData(TFiscalData& data, const std::function<void(int32_t code)
   if (const int32_t r = ReadSWStatus(sw); r != 0) on_status_failure(r);
   data.clock = sw.FM_DateTime;
   if (const int32_t r = ReadRates(data); r != 0) return r;
-  if (const int32_t r = ReceiveDepartmentTaxes(nullptr, [&](const TDepartmentTaxes& t) { data.department_taxes = t; });
+  if (const int32_t r =
+          ReceiveDepartmentTaxes(nullptr, [&](const TDepartmentTaxes& t) { data.department_taxes = t; });
       r != 0) {
     return r;
   }
@@ -54,10 +57,18 @@ int32_t ReadFiscalData(TFiscalData& data, const std::function<void(int32_t code)
 std::vector<std::u16string> FiscalSummaryLines(const TFiscalData& data, const TSummaryTexts& texts,
                                                char16_t decimal_separator) {
   const TCivilTime clock = DecodeDateTime(data.clock);
-  std::vector<std::u16string> lines = {
-      U("   SUMARIZÁCIA FISKÁLNYCH DÁT"), u"", U("Dátum a čas :"),
-      Utf8ToUtf16(FormatCivil("dd.MM.yyyy HH:mm:ss", clock)), u"", U("IČ DPH / DIČ :"), texts.dic, u"",
-      U("DKP :"), texts.dkp, u"", U("Dane :")};
+  std::vector<std::u16string> lines = {U("   SUMARIZÁCIA FISKÁLNYCH DÁT"),
+                                       u"",
+                                       U("Dátum a čas :"),
+                                       Utf8ToUtf16(FormatCivil("dd.MM.yyyy HH:mm:ss", clock)),
+                                       u"",
+                                       U("IČ DPH / DIČ :"),
+                                       texts.dic,
+                                       u"",
+                                       U("DKP :"),
+                                       texts.dkp,
+                                       u"",
+                                       U("Dane :")};
   for (size_t i = 0; i < data.tax_rates.size(); ++i) {
     lines.push_back(ZeroPadded(static_cast<int64_t>(i + 1), 1) + u" :   " +
                     HundredthsText(data.tax_rates[i], decimal_separator) + u"%");

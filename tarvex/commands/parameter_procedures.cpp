@@ -44,7 +44,8 @@ std::vector<std::u16string> TrimmedLines(std::u16string_view answer, size_t coun
 }
 
 // Sends each line that is not empty with `set` (line numbers from 1).
-int32_t SendLines(const TStep& step, int32_t (*set)(int32_t, const char*), const std::vector<std::u16string>& lines) {
+int32_t SendLines(const TStep& step, int32_t (*set)(int32_t, const char*),
+                  const std::vector<std::u16string>& lines) {
   for (size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].empty()) continue;
     const std::string text = UnicodeToAnsi(lines[i]);
@@ -149,7 +150,8 @@ int32_t SendClerks(const TStep& step, const TClerks& clerks) {
   if (const int32_t r = Login(step, LoginAsOwner, TLoginStops::kRefusalOnly); r != 0) return r;
   for (size_t i = 0; i < clerks.size(); ++i) {
     if (!clerks[i].Complete()) continue;
-    if (const int32_t r = InOut(step, TransferClerk, ClerkText(static_cast<int>(i + 1), clerks[i])); r != 0) return r;
+    if (const int32_t r = InOut(step, TransferClerk, ClerkText(static_cast<int>(i + 1), clerks[i])); r != 0)
+      return r;
   }
   return 0;
 }
@@ -190,7 +192,8 @@ int32_t SendTaxRates(const TStep& step, const TTaxRates& rates) {
   return Counted(step, [&] { return SetTaxRates(text.c_str()); });
 }
 
-int32_t ReceiveHeaderFooter(const TStep& step, const std::function<void(const std::vector<std::u16string>&)>& take_header,
+int32_t ReceiveHeaderFooter(const TStep& step,
+                            const std::function<void(const std::vector<std::u16string>&)>& take_header,
                             const std::function<void(const std::vector<std::u16string>&)>& take_footer) {
   if (const int32_t r = Login(step, LoginAsService); r != 0) return r;
   std::u16string header;

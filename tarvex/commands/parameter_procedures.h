@@ -33,7 +33,8 @@ using TStep = std::function<void()>;
 // to its first NUL. An in/out exchange (TransferLimits, ...) of `request`: on
 // 0 the answer, for a write the text sent, in `answer` when it is given.
 int32_t ReadText(int32_t (*read)(uint8_t*), std::u16string& answer);
-int32_t TransferText(int32_t (*transfer)(char*), std::u16string_view request, std::u16string* answer = nullptr);
+int32_t TransferText(int32_t (*transfer)(char*), std::u16string_view request,
+                     std::u16string* answer = nullptr);
 
 inline constexpr int32_t kFirstBarcodePrefix = 20;
 inline constexpr size_t kBarcodePrefixes = 10;  // 20..29
@@ -85,7 +86,8 @@ int32_t SendTaxRates(const TStep& step, const TTaxRates& rates);
 
 // The header after the service login, then the footer after the owner's;
 // the lines are trimmed. The footer read counts no step.
-int32_t ReceiveHeaderFooter(const TStep& step, const std::function<void(const std::vector<std::u16string>&)>& take_header,
+int32_t ReceiveHeaderFooter(const TStep& step,
+                            const std::function<void(const std::vector<std::u16string>&)>& take_header,
                             const std::function<void(const std::vector<std::u16string>&)>& take_footer);
 // The footer lines that are not empty after the owner login, then the
 // service login and, when `header_allowed` (a register before

@@ -12,11 +12,17 @@ std::u16string_view Field(std::u16string_view answer, size_t pos, size_t count) 
   return pos < answer.size() ? answer.substr(pos, count) : std::u16string_view();
 }
 
-bool Is(std::u16string_view answer, size_t pos, char16_t c) { return pos < answer.size() && answer[pos] == c; }
+bool Is(std::u16string_view answer, size_t pos, char16_t c) {
+  return pos < answer.size() && answer[pos] == c;
+}
 
-char16_t Digit(bool one) { return one ? u'1' : u'0'; }
+char16_t Digit(bool one) {
+  return one ? u'1' : u'0';
+}
 
-std::u16string Number(int n) { return ZeroPadded(n, 1); }
+std::u16string Number(int n) {
+  return ZeroPadded(n, 1);
+}
 
 // Flag 3 reads the other way round in the editor.
 constexpr size_t kInvertedFlag = 2;
@@ -50,9 +56,13 @@ TSystemFlags ParseSystemFlags(std::u16string_view answer) {
   return flags;
 }
 
-bool ForeignCurrencyInUse(std::u16string_view flags_answer) { return Is(flags_answer, kSystemFlags - 1, u'1'); }
+bool ForeignCurrencyInUse(std::u16string_view flags_answer) {
+  return Is(flags_answer, kSystemFlags - 1, u'1');
+}
 
-std::u16string CurrencyReadText(int n) { return u"1" + Number(n) + std::u16string(kCurrencyTextWidth - 2, u'0'); }
+std::u16string CurrencyReadText(int n) {
+  return u"1" + Number(n) + std::u16string(kCurrencyTextWidth - 2, u'0');
+}
 
 std::u16string CurrencyText(int n, const TCurrency& currency) {
   return u"0" + Number(n) + PadText(currency.name, kCurrencyNameWidth, u' ') +
@@ -104,7 +114,8 @@ std::u16string TaxRatesText(const TTaxRates& rates) {
 
 std::vector<int32_t> ParseTaxRates(std::u16string_view answer, size_t count) {
   std::vector<int32_t> rates;
-  for (size_t i = 0; i < count; ++i) rates.push_back(ConvertInt32(Field(answer, i * kTaxRateWidth, kTaxRateWidth)));
+  for (size_t i = 0; i < count; ++i)
+    rates.push_back(ConvertInt32(Field(answer, i * kTaxRateWidth, kTaxRateWidth)));
   return rates;
 }
 

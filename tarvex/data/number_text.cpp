@@ -42,7 +42,9 @@ bool TryParseInt64(std::u16string_view text, int64_t& value) { return TryParse(t
 
 int32_t ConvertInt32(std::u16string_view text) {
   int32_t v = 0;
-  if (!TryParseInt32(text, v)) throw std::invalid_argument("'" + Utf16ToUtf8(text) + "' is not a valid integer value");
+  if (!TryParseInt32(text, v)) {
+    throw std::invalid_argument("'" + Utf16ToUtf8(text) + "' is not a valid integer value");
+  }
   return v;
 }
 

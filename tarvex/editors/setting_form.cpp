@@ -56,10 +56,14 @@ struct TBarItem {
   const char* caption;
 };
 constexpr TBarItem kBarItems[] = {
-    {"DiscountIncrease", 1, "Zľava a prirážka"},   {"SystemFlags", 2, "Systémové parametre"},
-    {"HeadFooterSetting", 9, "Hlavička a päta"},   {"BarcodeType", 3, "Typ čiarového kódu"},
-    {"CurrencySettings", 4, "Cudzie meny"},        {"ClerkPassword", 5, "Heslá pokladníkov"},
-    {"VatSetting", 8, "Daňové sadzby"},            {"Department", 7, "Oddelenia"},
+    {"DiscountIncrease", 1, "Zľava a prirážka"},
+    {"SystemFlags", 2, "Systémové parametre"},
+    {"HeadFooterSetting", 9, "Hlavička a päta"},
+    {"BarcodeType", 3, "Typ čiarového kódu"},
+    {"CurrencySettings", 4, "Cudzie meny"},
+    {"ClerkPassword", 5, "Heslá pokladníkov"},
+    {"VatSetting", 8, "Daňové sadzby"},
+    {"Department", 7, "Oddelenia"},
     {"OtherSettings", 6, "Ostatné"},
 };
 
@@ -67,8 +71,12 @@ const char* const kFlagCaptions[kSystemFlags] = {
     "Netlačiť MEDZISÚČET", "Nesignalizovať stratu napájania", "Vynechať nulovú položku na uzávierke",
     "Povinné stlačenie Medzisúčtu pri ukončení predaja", "Použitie cudzej meny"};
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-QString Numbered(const char* name, size_t n) { return Text(name) + QString::number(n); }
+QString Text(const char* utf8) {
+  return QString::fromUtf8(utf8);
+}
+QString Numbered(const char* name, size_t n) {
+  return Text(name) + QString::number(n);
+}
 
 QLineEdit* NewEdit(QWidget* parent, const QString& name, int maxLength) {
   auto* edit = new QLineEdit(parent);
@@ -79,10 +87,12 @@ QLineEdit* NewEdit(QWidget* parent, const QString& name, int maxLength) {
 
 // Keys outside `allowed` are dropped silently; editing keys pass.
 void AcceptOnly(QLineEdit* edit, const QString& allowed) {
-  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1]*").arg(allowed)), edit));
+  edit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[%1]*").arg(allowed)), edit));
 }
 
-TEditNum* NewEditNum(QWidget* parent, const QString& name, int decimals, int maxLength, Qt::Alignment alignment) {
+TEditNum* NewEditNum(QWidget* parent, const QString& name, int decimals, int maxLength,
+                     Qt::Alignment alignment) {
   auto* edit = new TEditNum(parent);
   edit->setObjectName(name);
   edit->SetMaxDecim(decimals);
@@ -111,10 +121,16 @@ QWidget* NewPanel(int n, const QString& caption, QLayout* layout) {
 }
 
 // A field's value in hundredths, as the register takes percentages.
-int32_t Hundredths(const TEditNum* field) { return static_cast<int32_t>(RoundToUnits(2, field->Value())); }
+int32_t Hundredths(const TEditNum* field) {
+  return static_cast<int32_t>(RoundToUnits(2, field->Value()));
+}
 
-std::u16string U(const QLineEdit* edit) { return edit->text().toStdU16String(); }
-QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
+std::u16string U(const QLineEdit* edit) {
+  return edit->text().toStdU16String();
+}
+QString Q(const std::u16string& text) {
+  return QString::fromStdU16String(text);
+}
 
 }  // namespace
 
@@ -383,7 +399,8 @@ void TSettingForm::btnSaveClick() {
   RunExchange(kSendSteps[FPanel - 1], true, [this](const TStep& step) { return Send(step); });
 }
 
-void TSettingForm::RunExchange(int steps, bool sending, const std::function<int32_t(const TStep&)>& sequence) {
+void TSettingForm::RunExchange(int steps, bool sending,
+                               const std::function<int32_t(const TStep&)>& sequence) {
   TLinkSession link(Program.ComPortNumber);
   if (link.Result() != 0) return;
   int32_t result = 0;
@@ -480,8 +497,8 @@ int32_t TSettingForm::Send(const TStep& step) {
     case 4: {
       std::array<TCurrency, kCurrencies> currencies;
       for (size_t i = 0; i < currencies.size(); ++i) {
-        currencies[i] = {U(edtMena[i]), static_cast<int32_t>(std::lround(edtnKurz[i]->Value())), U(edtDesm[i]),
-                         cbPrintDesm[i]->isChecked()};
+        currencies[i] = {U(edtMena[i]), static_cast<int32_t>(std::lround(edtnKurz[i]->Value())),
+                         U(edtDesm[i]), cbPrintDesm[i]->isChecked()};
       }
       const TCurrencySendOutcome outcome = SendCurrencies(step, currencies);
       if (outcome.not_in_use) Dialogs().ShowInformation(Q(std::u16string(kCurrencyNotInUseText)));

@@ -135,7 +135,8 @@ void TWizard0Form::done(int result) {
 
 QPoint TWizard0Form::Middle() const {
   if (FDialogsMiddleKnown) return {FDialogsMiddleLeft, FDialogsMiddleTop};
-  if (FWizard != nullptr && FWizard->FDialogsMiddleKnown) return {FWizard->FDialogsMiddleLeft, FWizard->FDialogsMiddleTop};
+  if (FWizard != nullptr && FWizard->FDialogsMiddleKnown)
+    return {FWizard->FDialogsMiddleLeft, FWizard->FDialogsMiddleTop};
   // The first page: the monitor that shows the main window.
   const QWidget* main = MainForm();
   const QScreen* screen = main != nullptr ? main->screen() : QGuiApplication::primaryScreen();

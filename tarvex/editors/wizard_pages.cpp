@@ -28,7 +28,9 @@ constexpr int kIcoLength = 8;
 constexpr int kDicLength = 10;
 constexpr int kDkpLength = 16;
 
-std::string ToAnsi(const QString& text) { return UnicodeToAnsi(text.toStdU16String()); }
+std::string ToAnsi(const QString& text) {
+  return UnicodeToAnsi(text.toStdU16String());
+}
 
 QLineEdit* NewEdit(const QString& name, int maxLength) {
   auto* edit = new QLineEdit;
@@ -44,13 +46,16 @@ void AddField(QGridLayout* grid, int row, QLabel* label, QLineEdit* edit, const 
   grid->addWidget(new QLabel(hint), row + 1, 1);
 }
 
-QString DkpHint() { return QStringLiteral("(16 miestne číslo)"); }
+QString DkpHint() {
+  return QStringLiteral("(16 miestne číslo)");
+}
 
 }  // namespace
 
 // ---- page 1 ------------------------------------------------------------------
 
-TWizard1Form::TWizard1Form(QWidget* parent) : TWizard0Form(QStringLiteral("Nastavenie dátumu a času"), parent) {
+TWizard1Form::TWizard1Form(QWidget* parent)
+    : TWizard0Form(QStringLiteral("Nastavenie dátumu a času"), parent) {
   setObjectName(QStringLiteral("Wizard1Form"));
   rbtn1 = new QRadioButton(QStringLiteral("Použiť aktuálne údaje z PC"));
   rbtn1->setObjectName(QStringLiteral("rbtn1"));
@@ -63,7 +68,8 @@ TWizard1Form::TWizard1Form(QWidget* parent) : TWizard0Form(QStringLiteral("Nasta
   dtPicTime = new QTimeEdit;
   dtPicTime->setObjectName(QStringLiteral("dtPicTime"));
   dtPicTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-  for (QRadioButton* button : {rbtn1, rbtn2}) connect(button, &QRadioButton::toggled, this, [this] { rbtn1Click(); });
+  for (QRadioButton* button : {rbtn1, rbtn2})
+    connect(button, &QRadioButton::toggled, this, [this] { rbtn1Click(); });
   rbtn1Click();
 
   auto* pickers = new QHBoxLayout;

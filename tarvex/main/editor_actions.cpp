@@ -26,7 +26,8 @@ void TMainForm::FiskalizaciaExecute() {
     TSWStatus sw;
     GetSWStatus(sw);
     if (sw.FM_NeedZReport == 1) {
-      Dialogs().ShowError(QStringLiteral("Programovanie nie je prístupné, až po vytlačení dennej Z uzávierky"));
+      Dialogs().ShowError(
+          QStringLiteral("Programovanie nie je prístupné, až po vytlačení dennej Z uzávierky"));
       return;
     }
   }

@@ -21,8 +21,8 @@ struct TPanelShot {
   int panel;
 };
 constexpr TPanelShot kPanelShots[] = {
-    {"parameters_discount", 1}, {"parameters_flags", 2},      {"parameters_header_footer", 9},
-    {"parameters_barcode", 3},  {"parameters_currencies", 4}, {"parameters_clerks", 5},
+    {"parameters_discount", 1}, {"parameters_flags", 2},       {"parameters_header_footer", 9},
+    {"parameters_barcode", 3},  {"parameters_currencies", 4},  {"parameters_clerks", 5},
     {"parameters_vat", 8},      {"parameters_departments", 7}, {"parameters_other", 6},
 };
 
@@ -62,7 +62,8 @@ std::unique_ptr<QWidget> WizardPage3() {
 void AddEditorShots(TShotList& shots) {
   for (const TPanelShot& shot : kPanelShots) {
     const int panel = shot.panel;
-    shots.push_back({QString::fromUtf8(shot.name), SettingForm, [panel](QWidget& w) { ShowPanel(w, panel); }});
+    shots.push_back(
+        {QString::fromUtf8(shot.name), SettingForm, [panel](QWidget& w) { ShowPanel(w, panel); }});
   }
   shots.push_back({QStringLiteral("wizard_date_time"), [] { return std::make_unique<TWizard1Form>(); }, {}});
   shots.push_back({QStringLiteral("wizard_identity"), WizardPage2, {}});

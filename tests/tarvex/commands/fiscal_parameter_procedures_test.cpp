@@ -41,10 +41,13 @@ TEST(ParameterTexts, AnswersThatAreShortOrNotNumbers) {
   const Case cases[] = {
       {"limits", [] { ParseLimits(u"05501000"); }, ""},
       {"limits cut short", [] { ParseLimits(u"0550"); }, "'' is not a valid integer value"},
-      {"currency rate", [] { ParseCurrency(u"2EUR       0000x03002"); }, "'0000x0300' is not a valid integer value"},
+      {"currency rate", [] { ParseCurrency(u"2EUR       0000x03002"); },
+       "'0000x0300' is not a valid integer value"},
       {"department index", [] { ParseDepartmentTaxes(u"1234512x"); }, "'x' is not a valid integer value"},
-      {"department indexes cut short", [] { ParseDepartmentTaxes(u"1234"); }, "'' is not a valid integer value"},
-      {"fifth rate", [] { ParseTaxRates(u"20001000000000001.00", 5); }, "'1.00' is not a valid integer value"},
+      {"department indexes cut short", [] { ParseDepartmentTaxes(u"1234"); },
+       "'' is not a valid integer value"},
+      {"fifth rate", [] { ParseTaxRates(u"20001000000000001.00", 5); },
+       "'1.00' is not a valid integer value"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseError(c.parse), c.error) << c.legend;
 
@@ -78,7 +81,9 @@ TEST(FiscalSummary, LinesCarryTheRegistersDataAndTheIdentity) {
   const std::vector<std::u16string> lines = FiscalSummaryLines(data, SummaryTexts(identity), u'.');
   ASSERT_EQ(lines.size(), kSummaryLines);
   for (const auto& line : lines) EXPECT_GE(line.size(), kLineWidth);
-  auto trimmed = [&](size_t number) { return Utf16ToUtf8(lines[number - 1].substr(0, lines[number - 1].find_last_not_of(u' ') + 1)); };
+  auto trimmed = [&](size_t number) {
+    return Utf16ToUtf8(lines[number - 1].substr(0, lines[number - 1].find_last_not_of(u' ') + 1));
+  };
   EXPECT_EQ(trimmed(4), "30.12.1899 00:00:00") << "no status read";
   EXPECT_EQ(trimmed(7), "2020123456");
   EXPECT_EQ(trimmed(13), "1 :   20.50%");

@@ -26,10 +26,10 @@
 namespace orvx {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
 using sim::TAnswer;
 using sim::TRegisterModel;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 class SettingFormTest : public testing::TRegisterFixture {
  protected:
@@ -50,7 +50,9 @@ class SettingFormTest : public testing::TRegisterFixture {
   }
 
   void Answer(int cmd, const std::string& data) {
-    Model([=](TRegisterModel& m) { m.Handle(cmd, [=](TRegisterModel&, const std::string&) { return TAnswer::Ok(data); }); });
+    Model([=](TRegisterModel& m) {
+      m.Handle(cmd, [=](TRegisterModel&, const std::string&) { return TAnswer::Ok(data); });
+    });
   }
 
   void Press(int panel, QPushButton* button) {
@@ -77,18 +79,21 @@ TEST_F(SettingFormTest, EachPanelSendsItsFieldsAfterItsLogins) {
   };
   const std::string login = "51 6827";
   const Case cases[] = {
-      {"discount 5,5 and no surcharge", 1,
+      {"discount 5,5 and no surcharge",
+       1,
        [](TSettingForm& f) {
          f.edDiscount->SetValue(5.5);
          f.enIncrease->SetValue(0);
        },
        {login, "57 105500000"}},
-      {"all five flags, the third written as 0", 2,
+      {"all five flags, the third written as 0",
+       2,
        [](TSettingForm& f) {
          for (QCheckBox* box : f.chbPar) box->setChecked(true);
        },
        {login, "10 111011100"}},
-      {"clerk 1 sent, clerk 2 with a two-digit password skipped", 5,
+      {"clerk 1 sent, clerk 2 with a two-digit password skipped",
+       5,
        [](TSettingForm& f) {
          f.edtMeno[0]->setText("ANNA");
          f.edtHeslo[0]->setText("123");
@@ -97,18 +102,21 @@ TEST_F(SettingFormTest, EachPanelSendsItsFieldsAfterItsLogins) {
        },
        {login, "50 11123ANNA      "}},
       {"density", 6, [](TSettingForm& f) { f.spinedtDensity->setValue(7); }, {login, "9 7"}},
-      {"department tax indexes", 7,
+      {"department tax indexes",
+       7,
        [](TSettingForm& f) {
          for (int i = 0; i < 8; ++i) f.spinedtOdd[i]->setValue(i % 5 + 1);
        },
        {login, "55 112345123"}},
-      {"VAT rates in hundredths", 8,
+      {"VAT rates in hundredths",
+       8,
        [](TSettingForm& f) {
          f.enumVat[0]->SetValue(20);
          f.enumVat[1]->SetValue(10.5);
        },
        {login, "53 2000105000000000"}},
-      {"footer and header lines that are not empty", 9,
+      {"footer and header lines that are not empty",
+       9,
        [](TSettingForm& f) {
          f.edtF[1]->setText("Dovidenia");
          f.edtH[0]->setText("Obchod");
@@ -147,9 +155,10 @@ TEST_F(SettingFormTest, CurrenciesAreSentOnlyWhenTheRegisterUsesThem) {
 
   Send(4);
   EXPECT_THAT(Sent(), ElementsAre("51 6827", "10 000000000"));
-  EXPECT_THAT(dialogs.Describe(),
-              ElementsAre("Informácia | Cudziu menu bude možné zmeniť až po nastavení používania zahraničnej meny v "
-                          "systémových parametroch | OK"));
+  EXPECT_THAT(
+      dialogs.Describe(),
+      ElementsAre("Informácia | Cudziu menu bude možné zmeniť až po nastavení používania zahraničnej meny v "
+                  "systémových parametroch | OK"));
 
   dialogs.Clear();
   Model([](TRegisterModel& m) { m.State().system_flags = "00001100"; });

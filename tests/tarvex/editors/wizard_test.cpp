@@ -24,10 +24,10 @@
 namespace orvx {
 namespace {
 
-using ::testing::ElementsAre;
 using sim::TAnswer;
 using sim::TModelKind;
 using sim::TRegisterModel;
+using ::testing::ElementsAre;
 
 const QString kPage2 = QStringLiteral("Modal Sprievodca uvedenia pokladnice do prevádky | Wizard2Form");
 const QString kPage3 = QStringLiteral("Modal Sprievodca uvedenia pokladnice do prevádky | Wizard3Form");
@@ -188,7 +188,6 @@ TEST_F(WizardTest, AFailedFiscalizationIsShownAndStillEndsTheWizard) {
 
 TEST_F(OrvWizardTest, FinishingOnTheOrvModelSendsOnlyTheLoginAndTheFiscalCommand) {
   StoreIdentity();
-  Model([](TRegisterModel& m) { m.State().dkp_confirmed = true; });
   EXPECT_EQ(Finish(), TWizard0Form::kResultCancel);
   EXPECT_EQ(Commands(), (std::vector<int>{1, 18}));
   EXPECT_TRUE(Program.IsFiscalised);
@@ -196,7 +195,6 @@ TEST_F(OrvWizardTest, FinishingOnTheOrvModelSendsOnlyTheLoginAndTheFiscalCommand
 
 TEST_F(OrvWizardTest, AnAnswerGoneAstrayCountsOnlyWhenTheRegisterIsInFiscalMode) {
   StoreIdentity();
-  Model([](TRegisterModel& m) { m.State().dkp_confirmed = true; });
   sim::TAnswerShape whole, astray;
   astray.wrong_packet_no = true;
   reg_.QueueShape(whole);
@@ -236,16 +234,20 @@ TEST_F(WizardTest, SummaryWithAnEmptyHeaderAnswerPrintsSixEmptyLinesUnderTheHead
   const std::vector<std::string> paper = State().paper;
   ASSERT_GE(paper.size(), 53u);
   const std::vector<std::string> printed(paper.end() - 53, paper.end());
-  EXPECT_EQ(printed[0], sim::Fit("   SUMARIZ\xC1" "CIA FISK\xC1LNYCH D\xC1T", 32));
+  EXPECT_EQ(printed[0], sim::Fit("   SUMARIZ\xC1"
+                                 "CIA FISK\xC1LNYCH D\xC1T",
+                                 32));
   EXPECT_EQ(printed[6], sim::Fit("SK1234567890", 32));
   EXPECT_EQ(printed[12], sim::Fit("1 :   20,00%", 32));
   EXPECT_EQ(printed[19], sim::Fit("A :   1", 32));
   EXPECT_EQ(printed[28], sim::Fit("Hlavi\xE8ka :", 32));
-  for (size_t line = 29; line < 35; ++line) EXPECT_EQ(printed[line], std::string(32, ' ')) << "line " << line + 1;
+  for (size_t line = 29; line < 35; ++line)
+    EXPECT_EQ(printed[line], std::string(32, ' ')) << "line " << line + 1;
   EXPECT_EQ(printed[37], sim::Fit("DAKUJEME ZA NAKUP", 32));
   EXPECT_EQ(printed[44], "Podpis : .......................");
   const std::vector<int> commands = Commands();
-  EXPECT_EQ(std::vector<int>(commands.begin(), commands.begin() + 8), (std::vector<int>{51, 86, 54, 55, 92, 1, 3, 33}));
+  EXPECT_EQ(std::vector<int>(commands.begin(), commands.begin() + 8),
+            (std::vector<int>{51, 86, 54, 55, 92, 1, 3, 33}));
   EXPECT_EQ(commands.size(), 7u + 53u);
 }
 

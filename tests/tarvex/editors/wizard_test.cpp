@@ -105,6 +105,27 @@ TEST_F(WizardTest, PagesFormAChainThatBackReturnsToAndCancelCloses) {
   EXPECT_FALSE(Link.IsOpen());
 }
 
+TEST_F(WizardTest, ANextPageTakesThePlaceOfThePageBeforeAndHandsItBack) {
+  TWizard1Form page1;
+  page1.show();
+  page1.move(40, 60);
+  const QPoint middle = page1.frameGeometry().center();
+  QPoint shownAt;
+  const QPoint moved(30, 20);
+  dialogs.Queue(TDialogAnswer::Modal([&](QDialog& d) {
+    d.show();
+    shownAt = d.frameGeometry().center();
+    d.move(d.pos() + moved);  // the owner drags page 2 away
+    d.done(TWizard0Form::kResultBack);
+    return d.result();
+  }));
+  page1.btnNext->click();
+  EXPECT_EQ(shownAt, middle);
+  EXPECT_TRUE(page1.isVisible());
+  EXPECT_EQ(page1.frameGeometry().center(), middle + moved) << "page 1 comes back where page 2 was left";
+  page1.hide();
+}
+
 TEST_F(WizardTest, PageOneTakesThePcClockOrThePickers) {
   TWizard1Form page;
   page.show();

@@ -65,7 +65,8 @@ TAnswer EnterFiscalMode(TRegisterModel& m, const std::string& d) {
   if (auto e = Before(s, d, 16)) return *e;
   if (s.company_number.empty()) return TAnswer::Error(kErrBadData);
   if (s.tax_id.empty()) return TAnswer::Error(kErrNoTaxId);
-  if (s.dkp.empty() || !s.dkp_confirmed) return TAnswer::Error(kErrNoDkp);
+  // The ORV model takes the DKP that comes with 18 as its confirmation.
+  if (s.dkp.empty() || (!s.dkp_confirmed && s.kind != TModelKind::kOrv)) return TAnswer::Error(kErrNoDkp);
   if (d != s.dkp) return TAnswer::Error(kErrDkpWrong);
   s.fiscal = true;
   PrintDocument(s,

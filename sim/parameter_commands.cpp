@@ -27,6 +27,8 @@ bool Only(const std::string& s, const char* allowed) { return s.find_first_not_o
 TAnswer SetHeaderLine(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
   if (auto e = First({RequireService(s), RequireNoZReportDue(s), Length(d, 2 + kLineWidth)})) return *e;
+  // The header names the owner whom the fiscal memory records.
+  if (s.fiscal) return TAnswer::Error(kErrFiscalMode);
   if (d[0] < '1' || d[0] > '0' + kHeaderLines || d[1] != '0') return TAnswer::Error(kErrBadData);
   s.header[d[0] - '1'] = d.substr(2);
   return TAnswer::Ok();

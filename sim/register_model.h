@@ -50,6 +50,7 @@ inline constexpr int kErrJournalNotStarted = 104;  // "EJournal not approve, sta
 inline constexpr int kErrJournalNotFound = 107;    // "EJournal cant find object"
 inline constexpr int kErrDateInvalid = 113;        // "Date invalid"
 inline constexpr int kErrJournalStarted = 116;     // "EJournal approve aleady"
+inline constexpr int kErrJournalNotErased = 126;   // "EJournal has not erased"
 inline constexpr int kErrDateOrTime = 129;         // "Date or time error"
 inline constexpr int kErrLoginSetMode = 136;       // "Login set mode first"
 inline constexpr int kErrLoginServiceMode = 137;   // "Login S mode first"
@@ -173,6 +174,9 @@ struct TRegisterState {
 
   // Electronic journal.
   bool journal_open = true;
+  // Erased (command 42) since the register left the factory; until then the
+  // journal holds the documents of its test runs.
+  bool journal_erased = false;
   std::vector<TJournalDocument> journal;
   TJournalDownload download;
   size_t journal_block_size = 200;  // data bytes in each block of a download
@@ -221,7 +225,7 @@ void RegisterParameterCommands(TRegisterModel& model);
 void RegisterFiscalCommands(TRegisterModel& model);
 // Department block 49 and PLU block 59.
 void RegisterBlockCommands(TRegisterModel& model);
-// Reports 43, 46, 63, 64, 66, 67; journal module 40, 41; display 30..32;
+// Reports 43, 46, 63, 64, 66, 67; journal module 40, 41, 42; display 30..32;
 // clock 7, 8.
 void RegisterReportCommands(TRegisterModel& model);
 // Journal blocks 95.

@@ -84,11 +84,28 @@ TAnswer JournalZInfo(TRegisterModel& m, const std::string&) {
   return TAnswer::Ok();
 }
 
+// Before fiscalization the module still holds the documents of the
+// register's earlier life; it is started afresh only once they are erased.
 TAnswer OpenJournal(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
   if (d != Fit(s.journal_open_code, 4)) return TAnswer::Error(kErrBadPassword);
-  if (s.journal_open) return TAnswer::Error(kErrJournalStarted);
+  if (s.journal_open) {
+    return TAnswer::Error(!s.fiscal && !s.journal_erased ? kErrJournalNotErased : kErrJournalStarted);
+  }
   s.journal_open = true;
+  return TAnswer::Ok();
+}
+
+// Erasing leaves the module empty and stopped; a fiscal journal is never erased.
+TAnswer EraseJournal(TRegisterModel& m, const std::string& d) {
+  auto& s = m.State();
+  if (auto e = RequireService(s)) return *e;
+  if (s.fiscal) return TAnswer::Error(kErrFiscalMode);
+  if (!d.empty()) return TAnswer::Error(kErrDataLength);
+  s.journal.clear();
+  s.download = {};
+  s.journal_open = false;
+  s.journal_erased = true;
   return TAnswer::Ok();
 }
 
@@ -160,6 +177,7 @@ void RegisterReportCommands(TRegisterModel& model) {
   model.Handle(43, JournalZInfo);
   model.Handle(40, OpenJournal);
   model.Handle(41, CloseJournal);
+  model.Handle(42, EraseJournal);
   model.Handle(30, [](TRegisterModel& m, const std::string&) {
     m.State().display.fill(std::string(kDisplayWidth, ' '));
     m.State().customer_display = std::string(kDisplayWidth, ' ');

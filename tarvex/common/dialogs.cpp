@@ -85,6 +85,14 @@ bool TQtDialogs::ShellOpen(const QString& address) { return QDesktopServices::op
 
 int TQtDialogs::ExecModal(QDialog& form) { return form.exec(); }
 
+void RunUserAction(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    Dialogs().ShowException(error);
+  }
+}
+
 int MemoMessageDialog(const TMessageRequest& request) { return Dialogs().ShowMessage(request); }
 
 int MemoMessageDialog(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons, TMsgDlgBtn defaultButton,

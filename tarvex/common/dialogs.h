@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <functional>
 
 #include "tarvex/common/msg_dlg.h"
 
@@ -104,6 +105,11 @@ class TQtDialogs : public TDialogs {
 };
 
 // The helpers the windows call, all through Dialogs().
+
+// Runs `body` as a user action: an exception that leaves it, after its
+// clean-up ran, is shown as the application's standard report and goes no
+// further (never out of a Qt event handler).
+void RunUserAction(const std::function<void()>& body);
 
 int MemoMessageDialog(const TMessageRequest& request);
 int MemoMessageDialog(const QString& text, TMsgDlgType type, const TMsgDlgButtons& buttons,

@@ -1,6 +1,8 @@
 #include "tarvex/common/info_form.h"
 
+#include <QApplication>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "tarvex/common/form_lifetime.h"
 
@@ -28,11 +30,36 @@ void TInfoForm::showEvent(QShowEvent* event) {
 
 void TInfoForm::AktualizujZobrazenie() {
   if (Celk_Pocet <= 0) return;
-  ProgressBar1->setValue(static_cast<int>(static_cast<long long>(Spracovanych) * 100 / Celk_Pocet));
+  // More steps than the total leave the bar full.
+  const long long percent = static_cast<long long>(Spracovanych) * 100 / Celk_Pocet;
+  ProgressBar1->setValue(static_cast<int>(std::clamp(percent, 0LL, 100LL)));
   if (Mod_Koef != 0 && Spracovanych % Mod_Koef == 0) {
     if (QWidget* main = MainForm()) main->repaint();
     repaint();
   }
+}
+
+TCommunicationProgress::TCommunicationProgress(int total) {
+  CreateFormOnce(InfoForm);
+  InfoForm->setWindowTitle(QStringLiteral("Prebieha komunikácia ..."));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  InfoForm->show();
+  InfoForm->Celk_Pocet = total;
+  InfoForm->Spracovanych = 0;
+  InfoForm->Mod_Koef = std::max(1, total / 100);
+  InfoForm->AktualizujZobrazenie();
+  InfoForm->repaint();
+}
+
+TCommunicationProgress::~TCommunicationProgress() {
+  ReleaseForm(InfoForm);
+  QApplication::restoreOverrideCursor();
+}
+
+void TCommunicationProgress::Step() {
+  if (!InfoForm) return;
+  ++InfoForm->Spracovanych;
+  InfoForm->AktualizujZobrazenie();
 }
 
 }  // namespace orvx

@@ -35,4 +35,19 @@ class TInfoForm : public QDialog {
 
 extern QPointer<TInfoForm> InfoForm;
 
+// The progress window of an exchange with the register, in InfoForm while the
+// scope lives: captioned "Prebieha komunikácia ...", the hourglass cursor,
+// the bar at 0 of `total` steps, repainted every hundredth of them. Closed
+// and released, the cursor restored, on every way out.
+class TCommunicationProgress {
+ public:
+  explicit TCommunicationProgress(int total);
+  ~TCommunicationProgress();
+  TCommunicationProgress(const TCommunicationProgress&) = delete;
+  TCommunicationProgress& operator=(const TCommunicationProgress&) = delete;
+
+  // One step done.
+  void Step();
+};
+
 }  // namespace orvx

@@ -1,6 +1,9 @@
 #include "tarvex/data/number_text.h"
 
 #include <limits>
+#include <stdexcept>
+
+#include "platform/codepage.h"
 
 namespace orvx {
 namespace {
@@ -37,6 +40,14 @@ bool TryParse(std::u16string_view text, T& value) {
 bool TryParseInt32(std::u16string_view text, int32_t& value) { return TryParse(text, value); }
 bool TryParseInt64(std::u16string_view text, int64_t& value) { return TryParse(text, value); }
 
+int32_t ConvertInt32(std::u16string_view text) {
+  int32_t v = 0;
+  if (!TryParseInt32(text, v)) {
+    throw std::invalid_argument("'" + Utf16ToUtf8(text) + "' is not a valid integer value");
+  }
+  return v;
+}
+
 bool IsDigits(std::u16string_view text) {
   if (text.empty()) return false;
   for (char16_t c : text) {
@@ -56,6 +67,16 @@ std::u16string ZeroPadded(int64_t value, size_t width) {
   } while (magnitude != 0);
   if (digits.size() < width) digits.insert(0, width - digits.size(), u'0');
   return negative ? u"-" + digits : digits;
+}
+
+std::u16string HundredthsText(int64_t hundredths, char16_t separator) {
+  const bool negative = hundredths < 0;
+  const uint64_t m = negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
+  std::u16string out = ZeroPadded(static_cast<int64_t>(m / 100), 1);
+  out += separator;
+  out += static_cast<char16_t>(u'0' + m % 100 / 10);
+  out += static_cast<char16_t>(u'0' + m % 10);
+  return negative ? u"-" + out : out;
 }
 
 }  // namespace orvx

@@ -1,7 +1,5 @@
 #include "tarvex/data/status_records.h"
 
-#include <stdexcept>
-
 #include "platform/codepage.h"
 #include "tarvex/data/number_text.h"
 
@@ -14,14 +12,6 @@ int32_t NumberOr(std::u16string_view text, int32_t fallback) {
 }
 
 int32_t Flag(std::u16string& text, size_t width) { return NumberOr(TakeField(text, width), -1); }
-
-int ConvertField(std::u16string_view text) {
-  int32_t v = 0;
-  if (!TryParseInt32(text, v)) {
-    throw std::invalid_argument("'" + Utf16ToUtf8(text) + "' is not a valid integer value");
-  }
-  return v;
-}
 
 // A piece of a field that may be short: what there is of it.
 std::u16string_view Sub(std::u16string_view text, size_t pos, size_t count) {
@@ -39,16 +29,6 @@ std::u16string Word(int32_t value, const char* zero, const char* other) {
 
 std::u16string Line(const char* label, const std::u16string& value) { return U(label) + value; }
 std::u16string Line(const char* label, int64_t value) { return Line(label, U(std::to_string(value))); }
-
-std::u16string Amount(int64_t hundredths, char16_t separator) {
-  const bool negative = hundredths < 0;
-  const uint64_t m = negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
-  std::u16string out = U(std::to_string(m / 100));
-  out += separator;
-  out += static_cast<char16_t>(u'0' + m % 100 / 10);
-  out += static_cast<char16_t>(u'0' + m % 10);
-  return negative ? u"-" + out : out;
-}
 
 // The report as one text: lines separated by a CR, not terminated.
 std::u16string JoinLines(const std::vector<std::u16string>& lines) {
@@ -78,9 +58,9 @@ std::u16string StripLeadingZeros(std::u16string_view text) {
 
 TDateTime DateFromFields(std::u16string_view year, std::u16string_view month, std::u16string_view day,
                          TDateTime fallback) {
-  int y = ConvertField(year);
-  const int m = ConvertField(month);
-  const int d = ConvertField(day);
+  int y = ConvertInt32(year);
+  const int m = ConvertInt32(month);
+  const int d = ConvertInt32(day);
   if (y >= 0 && y < 100) y += y <= 30 ? 2000 : 1900;
   TDateTime out;
   return TryEncodeDate(y, m, d, out) ? out : fallback;
@@ -88,9 +68,9 @@ TDateTime DateFromFields(std::u16string_view year, std::u16string_view month, st
 
 TDateTime TimeFromFields(std::u16string_view hour, std::u16string_view minute, std::u16string_view second,
                          TDateTime fallback) {
-  const int h = ConvertField(hour);
-  const int n = ConvertField(minute);
-  const int s = ConvertField(second);
+  const int h = ConvertInt32(hour);
+  const int n = ConvertInt32(minute);
+  const int s = ConvertInt32(second);
   TDateTime out;
   return TryEncodeTime(h, n, s, out) ? out : fallback;
 }
@@ -171,7 +151,7 @@ std::vector<std::u16string> SWStatusReportLines(const TSWStatus& s, char16_t dec
   r.push_back(Line("aktuálny dátum a čas na pokladnici: ",
                    U(FormatCivil("dd.MM.yyyy HH:mm:ss", DecodeDateTime(s.FM_DateTime)))));
   r.push_back(Line("čislo aktualného pokladničného dokladu: ", s.FM_ReceiptNo));
-  r.push_back(Line("aktuálny medzisúčet: ", Amount(s.FM_Subtotal, decimal_separator)));
+  r.push_back(Line("aktuálny medzisúčet: ", HundredthsText(s.FM_Subtotal, decimal_separator)));
   r.push_back(Line("príznak stavu dokladu: ", Word(s.FM_ReceiptOpen, "ukončený doklad", "rozpracovaný doklad")));
   r.push_back(Line("príznak stavu uhrádzania dokladu: ",
                    Word(s.FM_PaymentStarted, "ešte nebol hradený", "uhrádzanie začalo")));

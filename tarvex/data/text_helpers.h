@@ -18,4 +18,8 @@ inline std::u16string IfThenText(bool condition, std::u16string_view a, std::u16
 // True when no character is above the space character (empty text included).
 bool IsBlankText(std::u16string_view text);
 
+// `text` without the characters up to the space (NULs and control
+// characters included) at either end.
+std::u16string TrimText(std::u16string_view text);
+
 }  // namespace orvx

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "tarvex/commands/device_errors.h"
 #include "tarvex/commands/procedures.h"
@@ -44,33 +45,21 @@ class TConnectionCleanup {
  public:
   explicit TConnectionCleanup(QPointer<TConnectionForm>& dialog) : FDialog(dialog) {}
   ~TConnectionCleanup() {
-    if (FBusy) {
-      ReleaseForm(InfoForm);
-      QApplication::restoreOverrideCursor();
-    }
+    FProgress.reset();
     if (FLinkOpen) CloseLink();
     ReleaseForm(FDialog);
   }
   void LinkOpened() { FLinkOpen = true; }
-  void BusyShown() { FBusy = true; }
+  void ShowProgress(int total) { FProgress.emplace(total); }
 
  private:
   QPointer<TConnectionForm>& FDialog;
   bool FLinkOpen = false;
-  bool FBusy = false;
+  std::optional<TCommunicationProgress> FProgress;
 };
 
-void ShowBusyWindow() {
-  CreateFormOnce(InfoForm);
-  InfoForm->setWindowTitle(QStringLiteral("Prebieha komunikácia ..."));
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  InfoForm->show();
-  InfoForm->Celk_Pocet = 10;
-  InfoForm->Spracovanych = 0;
-  InfoForm->Mod_Koef = 1;
-  InfoForm->AktualizujZobrazenie();
-  InfoForm->repaint();
-}
+// Steps of the connection procedure's progress window.
+constexpr int kConnectionSteps = 10;
 
 }  // namespace
 
@@ -127,10 +116,10 @@ QAction* TMainForm::MakeAction(const QString& caption, void (TMainForm::*handler
 
 void TMainForm::BuildMenu() {
   Pripojenie = MakeAction(QStringLiteral("Nastavenie pripojenia"), &TMainForm::PripojenieExecute);
-  Parametre = MakeAction(QStringLiteral("Parametre"), &TMainForm::NotAvailableYet);
+  Parametre = MakeAction(QStringLiteral("Parametre"), &TMainForm::ParametreExecute);
   Plu = MakeAction(QStringLiteral("Plu"), &TMainForm::NotAvailableYet);
   Department = MakeAction(QStringLiteral("Oddelenia"), &TMainForm::NotAvailableYet);
-  Fiskalizacia = MakeAction(QStringLiteral("Fiskalizácia"), &TMainForm::NotAvailableYet);
+  Fiskalizacia = MakeAction(QStringLiteral("Fiskalizácia"), &TMainForm::FiskalizaciaExecute);
   Uploadejdata = MakeAction(QStringLiteral("Sťahovanie EJ"), &TMainForm::UploadejdataExecute);
   actUploadEjSave =
       MakeAction(QStringLiteral("Sťahovanie EJ s ukladaním"), &TMainForm::actUploadEjSaveExecute);
@@ -208,13 +197,7 @@ void TMainForm::BuildStatusBar() {
   statusBar()->setSizeGripEnabled(false);
 }
 
-void TMainForm::RunAction(const std::function<void()>& body) {
-  try {
-    body();
-  } catch (const std::exception& error) {
-    Dialogs().ShowException(error);
-  }
-}
+void TMainForm::RunAction(const std::function<void()>& body) { RunUserAction(body); }
 
 void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
@@ -256,8 +239,7 @@ void TMainForm::PripojenieExecute() {
     return;
   }
   cleanup.LinkOpened();
-  ShowBusyWindow();
-  cleanup.BusyShown();
+  cleanup.ShowProgress(kConnectionSteps);
 
   const TRegisterIdentity id = IdentifyRegister(ReportDeviceFailure);
   if (id.Answered()) {

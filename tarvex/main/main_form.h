@@ -71,6 +71,10 @@ class TMainForm : public QMainWindow {
   void UploadejdataExecute();
   void actUploadEjSaveExecute();
 
+  // The editors of parameters and fiscal identity.
+  void ParametreExecute();
+  void FiskalizaciaExecute();
+
   // Status bar panels: 0 drawn by the program, 1 the P-mode password.
   TStatusPanel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;

@@ -20,9 +20,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 namespace orvx {
-namespace {
 
-// One simulated register per model, on COM1, for the life of the program.
 sim::TSimulatedRegister& Register(sim::TModelKind kind) {
   static std::map<sim::TModelKind, std::unique_ptr<sim::TSimulatedRegister>> registers;
   auto& reg = registers[kind];
@@ -33,6 +31,8 @@ sim::TSimulatedRegister& Register(sim::TModelKind kind) {
   SetComPortDevice(1, reg->DevicePath());
   return *reg;
 }
+
+namespace {
 
 // The main window after its first show, the connection dialog answered with COM1.
 std::unique_ptr<QWidget> ConnectedMainWindow(sim::TModelKind kind) {

@@ -10,7 +10,17 @@
 #include <memory>
 #include <vector>
 
+#include "sim/register_model.h"
+
 namespace orvx {
+
+namespace sim {
+class TSimulatedRegister;
+}
+
+// One simulated register per model for the life of the program; the one
+// asked for last is COM1.
+sim::TSimulatedRegister& Register(sim::TModelKind kind);
 
 struct TShot {
   QString Name;
@@ -25,5 +35,7 @@ using TShotList = std::vector<TShot>;
 void AddCommonShots(TShotList& shots);
 // The main window on each model, the status reports, the journal options.
 void AddMainShots(TShotList& shots);
+// The parameters editor's panels and the fiscalization wizard's pages.
+void AddEditorShots(TShotList& shots);
 
 }  // namespace orvx

@@ -2,6 +2,7 @@
 // contract, exit statuses, and the guard in front of fiscal identity.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/support/cli_runner.h"
@@ -77,6 +78,41 @@ TEST_F(CliDevice, FiscalIdentityNeedsTheExplicitFlag) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(State().company_number, "12345678");
   EXPECT_EQ(Commands(), (std::vector<int>{1, 14}));
+}
+
+TEST_F(CliDevice, FiscalSummaryPrintsTheWizardsLinesAndChangesNothing) {
+  const TRun r = Cli("fiscal summary --ico 12345678 --dic 1234567890 --payer no --dkp 1234567890123456");
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::string pad16(16, ' ');
+  EXPECT_EQ(r.out.rfind("result: 0\n   SUMARIZÁCIA FISKÁLNYCH DÁT   \n", 0), 0u) << r.out;
+  for (const std::string& line : {"\n1234567890" + std::string(22, ' ') + "\n", "\n1234567890123456" + pad16 + "\n",
+                                 "\nORVX DEMO s.r.o." + pad16 + "\nHlavna 1, Bratislava",
+                                 "\nIČO:12345678" + std::string(20, ' ') + "\n"}) {
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+  }
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1 + 53);
+  EXPECT_EQ(Commands(), (std::vector<int>{51, 86, 54, 55, 92, 1, 3}));
+}
+
+TEST_F(CliDevice, FiscalSummaryPrintsOnRequestAndFailsOnAFailedRead) {
+  const size_t before = State().paper.size();
+  TRun r = Cli("fiscal summary --print");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("\nSK" + std::string(30, ' ') + "\n"), std::string::npos) << "a VAT payer by default\n" << r.out;
+  ASSERT_EQ(State().paper.size(), before + 53);
+  EXPECT_EQ(State().paper.back(), std::string(32, ' '));
+
+  Model([](sim::TRegisterModel& m) {
+    m.Handle(86, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(79); });
+  });
+  reg_.ClearRequests();
+  r = Cli("fiscal summary --print");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out, "result: 79\nmessage: Nie je FM, adresa, alebo datová zbernica má skrat\n");
+  EXPECT_EQ(State().paper.size(), before + 53) << "nothing printed";
+
+  EXPECT_EQ(Cli("fiscal summary --yes-fiscalize").status, 2);
+  EXPECT_EQ(Cli("fiscal summary --payer maybe").status, 2);
 }
 
 TEST_F(CliDevice, DateOnTheDefaultModelLogsInFirst) {

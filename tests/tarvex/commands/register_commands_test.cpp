@@ -319,7 +319,7 @@ TEST_F(Reports, PrintedOnPaperAndCounted) {
 }
 
 TEST_F(Reports, JournalModuleAndDisplay) {
-  EXPECT_EQ(OpenJournalModule(""), 116) << "a fresh register's journal is running";
+  EXPECT_EQ(OpenJournalModule(""), 126) << "a fresh register's journal runs with its old documents";
   EXPECT_EQ(CloseJournalModule("1111"), 18);
   EXPECT_EQ(CloseJournalModule(""), 0);
   EXPECT_EQ(PrintJournalModuleInfo(), 0);

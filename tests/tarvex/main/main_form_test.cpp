@@ -17,6 +17,7 @@
 #include "tarvex/commands/transfer_buffer.h"
 #include "tarvex/common/connection_form.h"
 #include "tarvex/common/info_form.h"
+#include "tarvex/editors/wizard_pages.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
@@ -345,6 +346,44 @@ TEST_F(MainFormTest, MalformedSettingIsAnErrorBoxAndNothingIsSent) {
     EXPECT_TRUE(sim->Requests().empty()) << c.variable;
     EXPECT_FALSE(Link.IsOpen());
   }
+}
+
+TEST_F(MainFormTest, ParametersOpenWithoutACheck) {
+  StartRegister();
+  dialogs.Queue(TDialogAnswer::Button(QDialog::Rejected));
+  form.Parametre->trigger();
+  EXPECT_THAT(dialogs.Describe(), ElementsAre("Modal Parametre | SettingForm"));
+  EXPECT_TRUE(sim->Requests().empty());
+}
+
+TEST_F(MainFormTest, FiscalizationOpensTheWizardUnlessAZReportIsDue) {
+  StartRegister();
+  Connect();
+  ASSERT_TRUE(form.FiscalizationEnabled());
+  Model([](TRegisterModel& m) { m.State().z_report_due = true; });
+  form.Fiskalizacia->trigger();
+  EXPECT_THAT(dialogs.Describe(),
+              ElementsAre("Chyba | Programovanie nie je prístupné, až po vytlačení dennej Z uzávierky | OK"));
+  EXPECT_EQ(SentCommands(), (std::vector<int>{86}));
+
+  dialogs.Clear();
+  Model([](TRegisterModel& m) { m.State().z_report_due = false; });
+  // The wizard's last page tells the main window when the register is fiscal.
+  dialogs.Queue(TDialogAnswer::Modal([](QDialog& d) {
+    EXPECT_FALSE(Link.IsOpen()) << "each page opens the link for itself";
+    dynamic_cast<TWizard1Form&>(d).Context().OnFiscalised();
+    return int(mrAbort);
+  }));
+  form.Fiskalizacia->trigger();
+  EXPECT_THAT(dialogs.Describe(), ElementsAre("Modal Sprievodca uvedenia pokladnice do prevádky | Wizard1Form"));
+  EXPECT_FALSE(form.FiscalizationEnabled());
+
+  dialogs.Clear();
+  sim->ClearRequests();
+  Program.ComPortNumber = 0;
+  form.Fiskalizacia->trigger();
+  EXPECT_TRUE(dialogs.Records().empty());
+  EXPECT_TRUE(sim->Requests().empty());
 }
 
 TEST_F(MainFormTest, CtrlPSetsThePModePasswordAsTyped) {

@@ -17,11 +17,23 @@ namespace {
 
 using fixtures::Bytes;
 
-// The exports this library has so far; each later one joins this list.
+// Every export of the library, and nothing else.
 const std::set<std::string> kExports = {
-    "__Count",          "__Items",         "__ECCConvert",   "__TransTaxOfFMHexToTxt",
-    "__TransTaxOfFMHexToTxtEx", "__CheckSignature", "__CheckSignatureFirst", "__ConverFmData",
-    "__ExtractFmDataToText",
+    "__Config",          "__Open",
+    "__Close",           "__Active",
+    "__Setlogfilename",  "__Execute",
+    "__Count",           "__Items",
+    "__UploadFmAllData", "__UploadFmDataByDate",
+    "__UploadFmDataByZCount", "__ReadRcptbyNO",
+    "__ReadRcptbyZDate", "__ReadRcptbyNOEx",
+    "__ReadRcptbyZDateEx", "__ReadRcptbyAllDate",
+    "__UploadDepartment", "__DownLoadDepartment",
+    "__DownLoadPLU",     "__GetECRState",
+    "__Testcommunication", "__DownLoadProgram",
+    "__ConverFmData",    "__ExtractFmDataToText",
+    "__ECCConvert",      "__TransTaxOfFMHexToTxt",
+    "__TransTaxOfFMHexToTxtEx", "__CheckSignature",
+    "__CheckSignatureFirst",
 };
 
 std::vector<std::string> g_events;
@@ -66,7 +78,7 @@ class Abi : public ::testing::Test {
 using FileFn = TOnlineBool(ONLINE_CALL*)(const char*, const char*);
 using ProgressFileFn = TOnlineBool(ONLINE_CALL*)(TPercentProc, TCountProc, const char*, const char*);
 
-TEST_F(Abi, ExportsExactlyTheFunctionsBuilt) {
+TEST_F(Abi, ExportsExactlyTheTwentyNineFunctions) {
   std::unique_ptr<FILE, int (*)(FILE*)> nm(popen("nm -D --defined-only " ONLINE_LIBRARY, "r"), pclose);
   ASSERT_NE(nm, nullptr);
   std::set<std::string> names;
@@ -75,6 +87,7 @@ TEST_F(Abi, ExportsExactlyTheFunctionsBuilt) {
     char address[64], type[8], name[400];
     if (sscanf(line, "%63s %7s %399s", address, type, name) == 3) names.insert(name);
   }
+  EXPECT_EQ(kExports.size(), 29u);
   EXPECT_EQ(names, kExports);
 }
 

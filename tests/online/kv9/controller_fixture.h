@@ -16,8 +16,8 @@ inline const TKV9Timing kTestTiming = [] {
   t.close_pause_ms = 30;
   t.receipt_pause_ms = 10;
   t.text_link_wait_ms = 300;
-  t.bus = {120, 40, 50};
-  t.programmer = {{120, 40, 50}, 300, 10};
+  t.bus = {60, 30, 50};
+  t.programmer = {{60, 30, 50}, 300, 10};
   return t;
 }();
 

@@ -151,7 +151,7 @@ TEST_F(ControllerTest, LateSplitAndRenumberedAnswersAreTakenAsTheyCome) {
     ASSERT_EQ(Run(kLastUpdateId), 1) << c.legend;
     EXPECT_EQ(AnswerText(), kLastUpdateAnswer) << c.legend;
     EXPECT_EQ(reg_.Requests().size(), c.sends) << c.legend;
-    orvx::SleepMs(400);  // the answer to a resend, if any, comes and goes
+    if (c.sends > 1) orvx::SleepMs(400);  // the answer to the resend comes and goes
   }
 }
 

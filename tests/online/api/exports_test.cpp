@@ -333,6 +333,23 @@ TEST_F(ExportsTest, FirmwareGoesInThroughTheExportWithTheBaudSearch) {
   EXPECT_EQ(g_calls.back(), (std::vector<int32_t>{0, 0, 0}));
 }
 
+TEST_F(ExportsTest, FilesKeptBesideAnInstalledProgramGoToTheUsersDataDirectory) {
+  // A program directory nobody may write to (it does not exist: permissions
+  // would not stop the root user the tests may run as).
+  setenv("ORVX_PROGRAM_DIR", (program_dir_ / "gone" / "bin").c_str(), 1);
+  setenv("XDG_DATA_HOME", (program_dir_ / "data").c_str(), 1);
+  const auto data = program_dir_ / "data" / "orvx";
+  fixtures::WriteFile(File("plu.txt"), fixtures::ToBytes("1\t123\tBREAD\t1.20\r\n"));
+  EXPECT_EQ(api::DownLoadPLU(C(), FileArg("plu.txt").c_str(), nullptr), 0);
+  api::Close(C());
+  EXPECT_EQ(C().BlockFileName(), data / "tmp.sg");
+  setenv("ORVX_PROGRAM_DIR", program_dir_.path().c_str(), 1);
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_TRUE(std::filesystem::exists(data / "plu.hex"));
+  EXPECT_TRUE(std::filesystem::exists(data / "DEBUG.LOG"));
+  EXPECT_FALSE(std::filesystem::exists(program_dir_ / "gone"));
+}
+
 TEST_F(ExportsTest, TheLoaderConnectionIsTested) {
   EXPECT_TRUE(api::Testcommunication(C()));
   EXPECT_TRUE(api::Active(C()));

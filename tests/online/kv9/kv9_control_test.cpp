@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "online/api/exports.h"
+#include "online/kv9/catalogue.h"
 #include "online/kv9/kv9_frame.h"
 #include "platform/clock.h"
 #include "sim/framed_protocol.h"
@@ -72,6 +73,18 @@ TEST_F(ControllerTest, AnAnswerCompletesTheExchangeAndIsLogged) {
   // An error answer is an answer too.
   ASSERT_EQ(Run(kServiceLoginId, "00000000"), 1);
   EXPECT_EQ(AnswerText(), "E029");
+}
+
+TEST_F(ControllerTest, EveryCatalogueCommandIsAnswered) {
+  api::Setlogfilename(C(), nullptr);
+  for (int32_t row = 0; row < kCatalogueCount; ++row) {
+    const int32_t id = CatalogueRow(row)->Id;
+    ASSERT_EQ(Run(id), 1) << id;
+    if (id == TKV9Control::kRecoveryId) continue;  // any byte answers it, and nothing is kept
+    const char status = id == TKV9Control::kPluBlockId ? C().Answer.at(1) : C().Answer.at(0);
+    EXPECT_TRUE(status == 'O' || status == 'E') << id;
+  }
+  EXPECT_EQ(reg_.Requests().size(), static_cast<size_t>(kCatalogueCount));
 }
 
 TEST_F(ControllerTest, SequenceNumbersRunFromOneToNinetyNine) {

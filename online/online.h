@@ -44,7 +44,8 @@ typedef void(ONLINE_CALL* TCountProc)(int32_t Value);
 
 /* Stores the answer wait per send (ms), the resends after the first send,
    the speed in bit/s and the port name; nothing is checked or opened. */
-ONLINE_API void ONLINE_CALL __Config(int32_t Timeout, int32_t Retries, int32_t BaudRate, const char* CommName);
+ONLINE_API void ONLINE_CALL __Config(int32_t Timeout, int32_t Retries, int32_t BaudRate,
+                                     const char* CommName);
 /* Opens the library's port; __Active tells whether it did. */
 ONLINE_API void ONLINE_CALL __Open(void);
 /* Closes every port of the library, then waits 500 ms. */
@@ -82,8 +83,8 @@ ONLINE_API TOnlineBool ONLINE_CALL __UploadFmAllData(const char* FileName, TProg
 ONLINE_API TOnlineBool ONLINE_CALL __UploadFmDataByDate(const char* FileName, const char* FromDate,
                                                         const char* ToDate, TProgressProc Progress);
 /* Needs the port. The same for the Z reports FromZ..ToZ (4 digits each). */
-ONLINE_API TOnlineBool ONLINE_CALL __UploadFmDataByZCount(const char* FileName, const char* FromZ, const char* ToZ,
-                                                          TProgressProc Progress);
+ONLINE_API TOnlineBool ONLINE_CALL __UploadFmDataByZCount(const char* FileName, const char* FromZ,
+                                                          const char* ToZ, TProgressProc Progress);
 /* Need the port. Receipts from the electronic journal into FileName (replaced):
    by Z period and receipt number (zzzzrrrr), by date (yyyymmdd), the same
    with at most Number documents, or all. From and To are left-padded with

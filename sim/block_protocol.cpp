@@ -252,8 +252,8 @@ bool TBlockFrontEnd::Query(const TPlainBlock& block, TPlainBlock& answer) const 
     const size_t index = size_t{block.data[0]} | size_t{block.data[1]} << 8;
     if (index >= kFiscalMemoryBlocks) return false;
     const std::string image = FiscalMemoryImage(s);
-    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(index * kFiscalMemoryBlockSize), kFiscalMemoryBlockSize,
-                answer.data.begin());
+    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(index * kFiscalMemoryBlockSize),
+                kFiscalMemoryBlockSize, answer.data.begin());
     return true;
   }
   if (block.command != kBlockStatusQuery || block.number > 1) return false;

@@ -16,7 +16,9 @@ constexpr size_t kSentNameSize = 16, kSentTaxAt = 16, kSentAmount1At = 17, kSent
 constexpr size_t kReadTaxAt = 18, kReadAmount1At = 19, kReadAmount2At = 23;
 constexpr uint8_t kUnset = 0xFF;
 
-const uint8_t* Record(const TBlockData& data, size_t i) { return data.data() + i * kRecordSize; }
+const uint8_t* Record(const TBlockData& data, size_t i) {
+  return data.data() + i * kRecordSize;
+}
 
 bool AllOf(const uint8_t* r, uint8_t value) {
   return std::all_of(r, r + kRecordSize, [value](uint8_t b) { return b == value; });

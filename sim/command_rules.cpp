@@ -46,7 +46,8 @@ std::string AmountText(int64_t hundredths) {
   return std::string(hundredths < 0 ? "-" : "") + std::to_string(a / 100) + "," + ZeroPad(a % 100, 2);
 }
 
-void ShareCode(TRegisterModel& model, int cmd, bool (*takes)(const std::string&), TRegisterModel::THandler handler) {
+void ShareCode(TRegisterModel& model, int cmd, bool (*takes)(const std::string&),
+               TRegisterModel::THandler handler) {
   TRegisterModel::THandler other = model.Handler(cmd);
   model.Handle(cmd, [takes, handler, other](TRegisterModel& m, const std::string& d) {
     if (takes(d)) return handler(m, d);

@@ -36,7 +36,8 @@ std::string AmountText(int64_t hundredths);
 // The catalogue gives some codes to two commands; their data tells them
 // apart. Data that `takes` goes to `handler`, the rest to the handler the
 // code had.
-void ShareCode(TRegisterModel& model, int cmd, bool (*takes)(const std::string&), TRegisterModel::THandler handler);
+void ShareCode(TRegisterModel& model, int cmd, bool (*takes)(const std::string&),
+               TRegisterModel::THandler handler);
 // `value` in decimal, zero-padded to `width`.
 std::string ZeroPad(long long value, int width);
 

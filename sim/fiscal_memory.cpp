@@ -14,13 +14,15 @@ constexpr size_t kIdentificationAt = 262528 - kDumpHead;
 constexpr int kZReportReceipt = 9999;
 constexpr const char* kFiscalizationTitle = "FISKALIZACIA";
 
-uint8_t Bcd(int v) { return static_cast<uint8_t>((v / 10 % 10) << 4 | v % 10); }
+uint8_t Bcd(int v) {
+  return static_cast<uint8_t>((v / 10 % 10) << 4 | v % 10);
+}
 
 // yy mm dd hh nn [ss] as BCD.
 std::string BcdTime(int64_t seconds, bool with_seconds) {
   const TCivilTime t = SecondsToCivil(seconds);
   std::string out = {static_cast<char>(Bcd(t.year % 100)), static_cast<char>(Bcd(t.month)),
-                     static_cast<char>(Bcd(t.day)),        static_cast<char>(Bcd(t.hour)),
+                     static_cast<char>(Bcd(t.day)), static_cast<char>(Bcd(t.hour)),
                      static_cast<char>(Bcd(t.minute))};
   if (with_seconds) out += static_cast<char>(Bcd(t.second));
   return out;
@@ -51,7 +53,9 @@ std::string DailyReport(const TJournalDocument& z, int last_receipt) {
   return r;
 }
 
-void Put(std::string& image, size_t at, const std::string& bytes) { image.replace(at, bytes.size(), bytes); }
+void Put(std::string& image, size_t at, const std::string& bytes) {
+  image.replace(at, bytes.size(), bytes);
+}
 
 }  // namespace
 

@@ -11,7 +11,8 @@ bool Only(const std::string& s, const char* allowed) { return s.find_first_not_o
 
 TAnswer SetHeaderLine(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({RequireService(s), RequireNoZReportDue(s), RequireLength(d, 2 + kLineWidth)})) return *e;
+  if (auto e = First({RequireService(s), RequireNoZReportDue(s), RequireLength(d, 2 + kLineWidth)}))
+    return *e;
   if (d[0] < '1' || d[0] > '0' + kHeaderLines || d[1] != '0') return TAnswer::Error(kErrBadData);
   s.header[d[0] - '1'] = d.substr(2);
   return TAnswer::Ok();
@@ -19,7 +20,8 @@ TAnswer SetHeaderLine(TRegisterModel& m, const std::string& d) {
 
 TAnswer SetFooterLine(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), RequireLength(d, 1 + kLineWidth)})) return *e;
+  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), RequireLength(d, 1 + kLineWidth)}))
+    return *e;
   if (d[0] < '1' || d[0] > '0' + kFooterLines) return TAnswer::Error(kErrBadData);
   s.footer[d[0] - '1'] = d.substr(1);
   return TAnswer::Ok();

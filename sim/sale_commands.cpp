@@ -29,7 +29,9 @@ std::optional<TAnswer> RequireNoReceipt(const TRegisterState& s) {
   return TAnswer::Error(kErrBadData);
 }
 
-void AddLine(TRegisterState& s, const std::string& text) { s.receipt.lines.push_back({Fit(text, kLineWidth), false}); }
+void AddLine(TRegisterState& s, const std::string& text) {
+  s.receipt.lines.push_back({Fit(text, kLineWidth), false});
+}
 
 // A line amount with its label at the left and the amount at the right.
 std::string AmountLine(const std::string& label, int64_t hundredths) {
@@ -82,8 +84,9 @@ TAnswer Percent(TRegisterModel& m, const std::string& d, bool markup) {
   if (percent > std::stoll(s.limits.substr(markup ? 4 : 0, 4))) return TAnswer::Error(kErrBadData);
   const int64_t change = (s.receipt.total * percent + 5000) / 10000 * (markup ? 1 : -1);
   s.receipt.total += change;
-  AddLine(s, AmountLine(markup ? "PRIRAZKA " + AmountText(percent) + "%" : "ZLAVA " + AmountText(percent) + "%",
-                        change));
+  AddLine(s,
+          AmountLine(markup ? "PRIRAZKA " + AmountText(percent) + "%" : "ZLAVA " + AmountText(percent) + "%",
+                     change));
   return TAnswer::Ok();
 }
 
@@ -211,8 +214,10 @@ void RegisterSaleCommands(TRegisterModel& model) {
   });
   model.Handle(72, ReceiptCopy);
   model.Handle(34, [](TRegisterModel& m, const std::string& d) { return ReceiptText(m, d, "", kLineWidth); });
-  model.Handle(80, [](TRegisterModel& m, const std::string& d) { return ReceiptText(m, d, "ODBERATEL: ", 21); });
-  model.Handle(28, [](TRegisterModel& m, const std::string& d) { return ReceiptText(m, d, "IC DPH ODB.: ", 12); });
+  model.Handle(80,
+               [](TRegisterModel& m, const std::string& d) { return ReceiptText(m, d, "ODBERATEL: ", 21); });
+  model.Handle(
+      28, [](TRegisterModel& m, const std::string& d) { return ReceiptText(m, d, "IC DPH ODB.: ", 12); });
   model.Handle(6, TemporaryFooter);
 }
 

@@ -18,7 +18,9 @@ constexpr size_t kBlockNumberWidth = 4;
 constexpr int kZReportReceipt = 9999;
 constexpr int kMaxFeedLines = 9;
 
-std::string Bytes(const uint8_t* data, size_t n) { return std::string(reinterpret_cast<const char*>(data), n); }
+std::string Bytes(const uint8_t* data, size_t n) {
+  return std::string(reinterpret_cast<const char*>(data), n);
+}
 
 // --- passwords and service settings ---
 
@@ -115,13 +117,16 @@ TAnswer ReadTerminalTime(TRegisterModel& m, const std::string&) {
 
 // --- dumps: a 4-digit block number, 256 bytes ---
 
-bool IsBlockNumber(const std::string& d) { return d.size() == kBlockNumberWidth && AllDigits(d); }
+bool IsBlockNumber(const std::string& d) {
+  return d.size() == kBlockNumberWidth && AllDigits(d);
+}
 
 TAnswer DumpBlock(const std::string& memory, const std::string& d) {
   if (!IsBlockNumber(d)) return TAnswer::Error(kErrBadData);
   const size_t at = static_cast<size_t>(std::stoul(d)) * kDumpBlock;
   std::string block(kDumpBlock, '\xFF');
-  if (at < memory.size()) block.replace(0, std::min(kDumpBlock, memory.size() - at), memory.substr(at, kDumpBlock));
+  if (at < memory.size())
+    block.replace(0, std::min(kDumpBlock, memory.size() - at), memory.substr(at, kDumpBlock));
   return TAnswer::Ok(block);
 }
 
@@ -146,9 +151,9 @@ TAnswer MemoryReport(TRegisterModel& m, char kind, const std::string& range) {
   std::vector<TJournalLine> lines = {{"FISKALNA PAMAT", true}};
   for (const auto* doc : Selected(s, kind, range)) {
     if (doc->receipt_no == kZReportReceipt) {
-      lines.push_back({"Z " + ZeroPad(doc->z_number, 4) + "  " +
-                           FormatCivil(kDigitsDdMmYyyy, SecondsToCivil(doc->time)),
-                       false});
+      lines.push_back(
+          {"Z " + ZeroPad(doc->z_number, 4) + "  " + FormatCivil(kDigitsDdMmYyyy, SecondsToCivil(doc->time)),
+           false});
     }
   }
   PrintDocument(s, lines, false);
@@ -250,8 +255,9 @@ void RegisterServiceCommands(TRegisterModel& model) {
     const auto& loader = m.State().loader;
     return DumpBlock(loader.image.empty() ? loader.boot_area : loader.image, d);
   });
-  ShareCode(model, 28, IsBlockNumber,
-            [](TRegisterModel& m, const std::string& d) { return DumpBlock(FiscalMemoryImage(m.State()), d); });
+  ShareCode(model, 28, IsBlockNumber, [](TRegisterModel& m, const std::string& d) {
+    return DumpBlock(FiscalMemoryImage(m.State()), d);
+  });
   model.Handle(44, [](TRegisterModel& m, const std::string& d) {
     return IsBlockNumber(d) ? DumpBlock(PluMemory(m.State()), d) : JournalPrintout(m, 'A', d, false);
   });
@@ -261,20 +267,27 @@ void RegisterServiceCommands(TRegisterModel& model) {
   });
   model.Handle(47, [](TRegisterModel& m, const std::string& d) { return JournalPrintout(m, 'A', d, true); });
   model.Handle(48, [](TRegisterModel& m, const std::string& d) { return JournalPrintout(m, 'R', d, true); });
-  ShareCode(model, 43, [](const std::string& d) { return !d.empty(); },
-            [](TRegisterModel& m, const std::string& d) { return JournalPrintout(m, 'R', d + d, true); });
+  ShareCode(
+      model, 43, [](const std::string& d) { return !d.empty(); },
+      [](TRegisterModel& m, const std::string& d) { return JournalPrintout(m, 'R', d + d, true); });
   model.Handle(42, EraseJournal);
   model.Handle(68, DrawerFigures);
   model.Handle(69, PluCount);
   model.Handle(82, PaperFeed);
-  model.Handle(87, [](TRegisterModel&, const std::string&) { return TAnswer::Ok("00"); });  // paper in, cover shut
-  model.Handle(60, [](TRegisterModel& m, const std::string&) { return PrintLines(m, {{"PLU SPRAVA", true}}); });
-  model.Handle(62, [](TRegisterModel& m, const std::string&) { return PrintLines(m, {{"KONIEC SPRAVY", false}}); });
+  model.Handle(
+      87, [](TRegisterModel&, const std::string&) { return TAnswer::Ok("00"); });  // paper in, cover shut
+  model.Handle(60, [](TRegisterModel& m, const std::string&) {
+    return PrintLines(m, {{"PLU SPRAVA", true}});
+  });
+  model.Handle(62, [](TRegisterModel& m, const std::string&) {
+    return PrintLines(m, {{"KONIEC SPRAVY", false}});
+  });
   model.Handle(94, [](TRegisterModel& m, const std::string&) {
     return PrintLines(m, {{"TEST TLACIARNE", true}, {"0123456789ABCDEFGHIJKLMNOPQRSTUV", false}});
   });
-  ShareCode(model, 86, [](const std::string& d) { return !d.empty(); },
-            [](TRegisterModel&, const std::string&) { return TAnswer::Error(kErrUnknownCommand); });
+  ShareCode(
+      model, 86, [](const std::string& d) { return !d.empty(); },
+      [](TRegisterModel&, const std::string&) { return TAnswer::Error(kErrUnknownCommand); });
 }
 
 }  // namespace orvx::sim

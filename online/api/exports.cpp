@@ -19,8 +19,12 @@ constexpr size_t kReceiptField = 8;
 constexpr int32_t kProgrammerWaitMs = 500;
 constexpr int32_t kProgrammerRetries = 5;
 
-std::string Text(const char* text) { return text != nullptr ? text : ""; }
-std::filesystem::path PathArg(const char* text) { return PathFromAnsi(Text(text)); }
+std::string Text(const char* text) {
+  return text != nullptr ? text : "";
+}
+std::filesystem::path PathArg(const char* text) {
+  return PathFromAnsi(Text(text));
+}
 
 // __Config's bit/s as a transport's speed index; other speeds leave the
 // index the transport had.
@@ -102,11 +106,14 @@ bool FieldOf(const char* text, size_t n, std::string& field) {
   return true;
 }
 
-bool UploadFmRange(TKV9Control& c, const char* file_name, const std::string& request, TProgressProc progress) {
-  return OnTextLink(c, progress, [&] { return c.UploadFmData(PathArg(file_name), TEthFpComm::BuildTextFrame(request)); });
+bool UploadFmRange(TKV9Control& c, const char* file_name, const std::string& request,
+                   TProgressProc progress) {
+  return OnTextLink(c, progress,
+                    [&] { return c.UploadFmData(PathArg(file_name), TEthFpComm::BuildTextFrame(request)); });
 }
 
-bool ReadReceipts(TKV9Control& c, const char* file_name, const std::string& selector, TProgressProc progress) {
+bool ReadReceipts(TKV9Control& c, const char* file_name, const std::string& selector,
+                  TProgressProc progress) {
   if (!c.Active) return false;
   return OnTextLink(c, progress, [&] { return c.ReadReceipts(PathArg(file_name), selector); });
 }
@@ -128,10 +135,18 @@ void Config(TKV9Control& c, int32_t timeout, int32_t retries, int32_t baud_rate,
   c.CommName = Text(comm_name);
 }
 
-void Open(TKV9Control& c) { c.Open(); }
-void Close(TKV9Control& c) { c.Close(); }
-bool Active(const TKV9Control& c) { return c.Active; }
-void Setlogfilename(TKV9Control& c, const char* file_name) { c.SetLogFileName(Text(file_name)); }
+void Open(TKV9Control& c) {
+  c.Open();
+}
+void Close(TKV9Control& c) {
+  c.Close();
+}
+bool Active(const TKV9Control& c) {
+  return c.Active;
+}
+void Setlogfilename(TKV9Control& c, const char* file_name) {
+  c.SetLogFileName(Text(file_name));
+}
 
 int32_t Execute(TKV9Control& c, int32_t id, int32_t data_len, const uint8_t* data, uint8_t* out) {
   const size_t n = data != nullptr && data_len > 0 ? static_cast<size_t>(data_len) : 0;
@@ -167,7 +182,8 @@ bool UploadFmDataByZCount(TKV9Control& c, const char* file_name, const char* fro
   return UploadFmRange(c, file_name, "Z00" + first + "00" + last, progress);
 }
 
-bool ReadRcptbyNO(TKV9Control& c, const char* from, const char* to, const char* file_name, TProgressProc progress) {
+bool ReadRcptbyNO(TKV9Control& c, const char* from, const char* to, const char* file_name,
+                  TProgressProc progress) {
   return ReadReceipts(c, file_name, ReceiptSelector('R', from, to), progress);
 }
 
@@ -176,8 +192,8 @@ bool ReadRcptbyZDate(TKV9Control& c, const char* from, const char* to, const cha
   return ReadReceipts(c, file_name, ReceiptSelector('A', from, to), progress);
 }
 
-bool ReadRcptbyNOEx(TKV9Control& c, const char* from, const char* to, const char* file_name, TProgressProc progress,
-                    int32_t number) {
+bool ReadRcptbyNOEx(TKV9Control& c, const char* from, const char* to, const char* file_name,
+                    TProgressProc progress, int32_t number) {
   return ReadReceipts(c, file_name, ReceiptSelector('S', from, to, &number), progress);
 }
 
@@ -210,7 +226,8 @@ bool Testcommunication(TKV9Control& c) {
 // --- transfers that run whether or not the port was open ---
 
 int32_t UploadDepartment(TKV9Control& c, const char* file_name) {
-  return OnBlockBus(c, TSpeed::kFastest, false, [&] { return c.ReadDepartments(PathArg(file_name)); }) ? 0 : -1;
+  return OnBlockBus(c, TSpeed::kFastest, false, [&] { return c.ReadDepartments(PathArg(file_name)); }) ? 0
+                                                                                                       : -1;
 }
 
 int32_t DownLoadDepartment(TKV9Control& c, const char* file_name) {
@@ -255,7 +272,8 @@ int32_t DownLoadProgram(TKV9Control& c, const char* file_name, TTransferProc pro
 
 // --- file conversions ---
 
-bool ECCConvert(TKV9Control& c, TPercentProc percent, TCountProc notice, const char* source, const char* target) {
+bool ECCConvert(TKV9Control& c, TPercentProc percent, TCountProc notice, const char* source,
+                const char* target) {
   CallbackSlots().Percent = percent;
   CallbackSlots().Count = notice;
   return c.Ecc.EccConvert(PathArg(source), PathArg(target), 0);

@@ -33,11 +33,12 @@ bool UploadFmDataByDate(TKV9Control& c, const char* file_name, const char* from,
                         TProgressProc progress);
 bool UploadFmDataByZCount(TKV9Control& c, const char* file_name, const char* from, const char* to,
                           TProgressProc progress);
-bool ReadRcptbyNO(TKV9Control& c, const char* from, const char* to, const char* file_name, TProgressProc progress);
+bool ReadRcptbyNO(TKV9Control& c, const char* from, const char* to, const char* file_name,
+                  TProgressProc progress);
 bool ReadRcptbyZDate(TKV9Control& c, const char* from, const char* to, const char* file_name,
                      TProgressProc progress);
-bool ReadRcptbyNOEx(TKV9Control& c, const char* from, const char* to, const char* file_name, TProgressProc progress,
-                    int32_t number);
+bool ReadRcptbyNOEx(TKV9Control& c, const char* from, const char* to, const char* file_name,
+                    TProgressProc progress, int32_t number);
 bool ReadRcptbyZDateEx(TKV9Control& c, const char* from, const char* to, const char* file_name,
                        TProgressProc progress, int32_t number);
 bool ReadRcptbyAllDate(TKV9Control& c, const char* file_name, TProgressProc progress);
@@ -54,7 +55,8 @@ int32_t DownLoadProgram(TKV9Control& c, const char* file_name, TTransferProc pro
 
 // File conversions: no port involved, nothing of the Controller changed
 // but the callback slots.
-bool ECCConvert(TKV9Control& c, TPercentProc percent, TCountProc notice, const char* source, const char* target);
+bool ECCConvert(TKV9Control& c, TPercentProc percent, TCountProc notice, const char* source,
+                const char* target);
 bool TransTaxOfFMHexToTxt(TKV9Control& c, const char* source, const char* target);
 bool TransTaxOfFMHexToTxtEx(TKV9Control& c, TPercentProc percent, TCountProc notice, const char* source,
                             const char* target);

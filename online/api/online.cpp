@@ -25,7 +25,8 @@ struct TLibrary {
       const auto dir = orvx::ProgramDirectory();
       Language.Load(dir);
       Controller = std::make_unique<TKV9Control>(
-          dir, TTransferMessages{Language.ConnFailText, Language.ReportNotClearText, Language.StatusFailText});
+          dir,
+          TTransferMessages{Language.ConnFailText, Language.ReportNotClearText, Language.StatusFailText});
     } catch (...) {
       Controller.reset();
     }
@@ -72,7 +73,8 @@ namespace api = online::api;
 
 extern "C" {
 
-ONLINE_API void ONLINE_CALL __Config(int32_t Timeout, int32_t Retries, int32_t BaudRate, const char* CommName) {
+ONLINE_API void ONLINE_CALL __Config(int32_t Timeout, int32_t Retries, int32_t BaudRate,
+                                     const char* CommName) {
   OnController([&](TKV9Control& c) { api::Config(c, Timeout, Retries, BaudRate, CommName); });
 }
 
@@ -113,14 +115,16 @@ ONLINE_API TOnlineBool ONLINE_CALL __UploadFmAllData(const char* FileName, TProg
 
 ONLINE_API TOnlineBool ONLINE_CALL __UploadFmDataByDate(const char* FileName, const char* FromDate,
                                                         const char* ToDate, TProgressProc Progress) {
-  return OnController<TOnlineBool>(
-      0, [&](TKV9Control& c) { return AsBool(api::UploadFmDataByDate(c, FileName, FromDate, ToDate, Progress)); });
+  return OnController<TOnlineBool>(0, [&](TKV9Control& c) {
+    return AsBool(api::UploadFmDataByDate(c, FileName, FromDate, ToDate, Progress));
+  });
 }
 
-ONLINE_API TOnlineBool ONLINE_CALL __UploadFmDataByZCount(const char* FileName, const char* FromZ, const char* ToZ,
-                                                          TProgressProc Progress) {
-  return OnController<TOnlineBool>(
-      0, [&](TKV9Control& c) { return AsBool(api::UploadFmDataByZCount(c, FileName, FromZ, ToZ, Progress)); });
+ONLINE_API TOnlineBool ONLINE_CALL __UploadFmDataByZCount(const char* FileName, const char* FromZ,
+                                                          const char* ToZ, TProgressProc Progress) {
+  return OnController<TOnlineBool>(0, [&](TKV9Control& c) {
+    return AsBool(api::UploadFmDataByZCount(c, FileName, FromZ, ToZ, Progress));
+  });
 }
 
 ONLINE_API TOnlineBool ONLINE_CALL __ReadRcptbyNO(const char* From, const char* To, const char* FileName,
@@ -137,14 +141,16 @@ ONLINE_API TOnlineBool ONLINE_CALL __ReadRcptbyZDate(const char* From, const cha
 
 ONLINE_API TOnlineBool ONLINE_CALL __ReadRcptbyNOEx(const char* From, const char* To, const char* FileName,
                                                     TProgressProc Progress, int32_t Number) {
-  return OnController<TOnlineBool>(
-      0, [&](TKV9Control& c) { return AsBool(api::ReadRcptbyNOEx(c, From, To, FileName, Progress, Number)); });
+  return OnController<TOnlineBool>(0, [&](TKV9Control& c) {
+    return AsBool(api::ReadRcptbyNOEx(c, From, To, FileName, Progress, Number));
+  });
 }
 
 ONLINE_API TOnlineBool ONLINE_CALL __ReadRcptbyZDateEx(const char* From, const char* To, const char* FileName,
                                                        TProgressProc Progress, int32_t Number) {
-  return OnController<TOnlineBool>(
-      0, [&](TKV9Control& c) { return AsBool(api::ReadRcptbyZDateEx(c, From, To, FileName, Progress, Number)); });
+  return OnController<TOnlineBool>(0, [&](TKV9Control& c) {
+    return AsBool(api::ReadRcptbyZDateEx(c, From, To, FileName, Progress, Number));
+  });
 }
 
 ONLINE_API TOnlineBool ONLINE_CALL __ReadRcptbyAllDate(const char* FileName, TProgressProc Progress) {
@@ -173,11 +179,13 @@ ONLINE_API TOnlineBool ONLINE_CALL __Testcommunication(void) {
 }
 
 ONLINE_API int32_t ONLINE_CALL __DownLoadProgram(const char* FileName, TTransferProc Progress) {
-  return OnController<int32_t>(1, [&](TKV9Control& c) { return api::DownLoadProgram(c, FileName, Progress); });
+  return OnController<int32_t>(1,
+                               [&](TKV9Control& c) { return api::DownLoadProgram(c, FileName, Progress); });
 }
 
 ONLINE_API TOnlineBool ONLINE_CALL __ConverFmData(const char* Source, const char* Target) {
-  return OnController<TOnlineBool>(0, [&](TKV9Control& c) { return AsBool(api::ConverFmData(c, Source, Target)); });
+  return OnController<TOnlineBool>(
+      0, [&](TKV9Control& c) { return AsBool(api::ConverFmData(c, Source, Target)); });
 }
 
 ONLINE_API TOnlineBool ONLINE_CALL __ExtractFmDataToText(const char* Source, const char* Target) {
@@ -198,12 +206,14 @@ ONLINE_API TOnlineBool ONLINE_CALL __TransTaxOfFMHexToTxt(const char* Source, co
 
 ONLINE_API TOnlineBool ONLINE_CALL __TransTaxOfFMHexToTxtEx(TPercentProc Percent, TCountProc Notice,
                                                             const char* Source, const char* Target) {
-  return OnController<TOnlineBool>(
-      0, [&](TKV9Control& c) { return AsBool(api::TransTaxOfFMHexToTxtEx(c, Percent, Notice, Source, Target)); });
+  return OnController<TOnlineBool>(0, [&](TKV9Control& c) {
+    return AsBool(api::TransTaxOfFMHexToTxtEx(c, Percent, Notice, Source, Target));
+  });
 }
 
 ONLINE_API TOnlineBool ONLINE_CALL __CheckSignature(const char* Source, const char* Target) {
-  return OnController<TOnlineBool>(0, [&](TKV9Control& c) { return AsBool(api::CheckSignature(c, Source, Target)); });
+  return OnController<TOnlineBool>(
+      0, [&](TKV9Control& c) { return AsBool(api::CheckSignature(c, Source, Target)); });
 }
 
 ONLINE_API TOnlineBool ONLINE_CALL __CheckSignatureFirst(const char* Source, const char* Target) {

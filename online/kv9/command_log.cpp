@@ -37,9 +37,13 @@ std::string Hex(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-bool IsSecretCommand(int32_t id) { return std::ranges::find(kSecretIds, id) != std::end(kSecretIds); }
+bool IsSecretCommand(int32_t id) {
+  return std::ranges::find(kSecretIds, id) != std::end(kSecretIds);
+}
 
-void TCommandLog::SetFileName(const std::string& name) { FFileName = Trimmed(name); }
+void TCommandLog::SetFileName(const std::string& name) {
+  FFileName = Trimmed(name);
+}
 
 void TCommandLog::Send(std::span<const uint8_t> frame, bool secret) {
   if (!Enabled()) return;
@@ -50,7 +54,9 @@ void TCommandLog::Send(std::span<const uint8_t> frame, bool secret) {
   Write("Send:" + Hex(frame.first(std::min(frame.size(), kFrameHead))) + kRedacted);
 }
 
-void TCommandLog::Retry(int32_t n) { Write("Retry:" + std::to_string(n)); }
+void TCommandLog::Retry(int32_t n) {
+  Write("Retry:" + std::to_string(n));
+}
 
 void TCommandLog::Receive(std::span<const uint8_t> answer, bool secret) {
   if (!Enabled()) return;
@@ -63,7 +69,9 @@ void TCommandLog::Receive(std::span<const uint8_t> answer, bool secret) {
   Write(line);
 }
 
-void TCommandLog::Result(int32_t result) { Write("Re:" + std::to_string(result)); }
+void TCommandLog::Result(int32_t result) {
+  Write("Re:" + std::to_string(result));
+}
 
 void TCommandLog::Write(const std::string& line) const {
   if (!Enabled()) return;

@@ -12,7 +12,9 @@ namespace {
 // Timeout / kWaitStepMs + 1 such periods.
 constexpr int64_t kWaitStepMs = 100;
 
-int64_t AnswerWaitMs(int32_t timeout) { return timeout < 0 ? 0 : (timeout / kWaitStepMs + 1) * kWaitStepMs; }
+int64_t AnswerWaitMs(int32_t timeout) {
+  return timeout < 0 ? 0 : (timeout / kWaitStepMs + 1) * kWaitStepMs;
+}
 
 }  // namespace
 

@@ -32,11 +32,11 @@ struct TTransferMessages {
 
 // Fixed waits. Tests shorten them where the real values would only slow them down.
 struct TKV9Timing {
-  int64_t close_pause_ms = 500;        // after Close, before anyone opens the port again
-  int64_t receipt_pause_ms = 100;      // between a receipt reading's two requests
-  int32_t text_link_wait_ms = 5000;    // the STX/ETX link's wait for each frame of an upload
-  TBlockBusTiming bus;                 // of BlockBus
-  TProgrammerTiming programmer;        // of the Programmer and its transport
+  int64_t close_pause_ms = 500;      // after Close, before anyone opens the port again
+  int64_t receipt_pause_ms = 100;    // between a receipt reading's two requests
+  int32_t text_link_wait_ms = 5000;  // the STX/ETX link's wait for each frame of an upload
+  TBlockBusTiming bus;               // of BlockBus
+  TProgrammerTiming programmer;      // of the Programmer and its transport
 };
 
 class TKV9Control {

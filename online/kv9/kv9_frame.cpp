@@ -24,7 +24,9 @@ uint8_t Checksum(const uint8_t* data, size_t count) {
   return static_cast<uint8_t>(0xFF - sum);
 }
 
-uint8_t NextSequence(uint8_t seq) { return static_cast<uint8_t>(seq % kLastSequence + 1); }
+uint8_t NextSequence(uint8_t seq) {
+  return static_cast<uint8_t>(seq % kLastSequence + 1);
+}
 
 TBytes BuildRequest(uint8_t seq, std::span<const uint8_t> payload) {
   TBytes plain = {seq, kIdentifier[0], kIdentifier[1]};
@@ -63,7 +65,8 @@ TBytes UnpackAnswer(std::span<const uint8_t> frame) {
   }
   // Sequence byte, identifier, at least one data byte, checksum.
   if (u.size() < 5 || u.size() - 4 > kMaxAnswer) return {};
-  if (Checksum(u.data(), u.size() - 1) != u.back() || u[1] != kIdentifier[0] || u[2] != kIdentifier[1]) return {};
+  if (Checksum(u.data(), u.size() - 1) != u.back() || u[1] != kIdentifier[0] || u[2] != kIdentifier[1])
+    return {};
   return TBytes(u.begin() + 3, u.end() - 1);
 }
 

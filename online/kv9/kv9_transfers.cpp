@@ -80,7 +80,8 @@ bool TKV9Control::ReadDepartments(const std::filesystem::path& file_name) {
     if (BlockBus.Query(kDepartmentQuery, 0)) {
       TTargetFile file;
       ok = file.Create(file_name);
-      for (const auto& line : table_files::DepartmentLines(BlockBus.Data, orvx::HostLocale().DecimalSeparator)) {
+      for (const auto& line :
+           table_files::DepartmentLines(BlockBus.Data, orvx::HostLocale().DecimalSeparator)) {
         ok = ok && file.WriteLine(line);
       }
       ok = ok && file.Commit();
@@ -90,12 +91,14 @@ bool TKV9Control::ReadDepartments(const std::filesystem::path& file_name) {
   return ok;
 }
 
-bool TKV9Control::ReadTableRecords(const std::filesystem::path& file_name, uint8_t command, TBytes& records) const {
+bool TKV9Control::ReadTableRecords(const std::filesystem::path& file_name, uint8_t command,
+                                   TBytes& records) const {
   std::string text;
   const char separator = orvx::HostLocale().DecimalSeparator;
   const bool read = ReadWholeFile(file_name, text);
-  const bool converted = read && (command == kPluBlock ? table_files::PluRecords(text, separator, records)
-                                                       : table_files::DepartmentRecords(text, separator, records));
+  const bool converted =
+      read && (command == kPluBlock ? table_files::PluRecords(text, separator, records)
+                                    : table_files::DepartmentRecords(text, separator, records));
   if (command == kPluBlock) {
     // The records of the last PLU download are kept beside the program,
     // whatever came of the conversion.
@@ -116,7 +119,8 @@ bool TKV9Control::DownloadTable(const std::filesystem::path& file_name, uint8_t 
   if (!BlockBus.ReportCleared()) return fail(&FMessages.ReportNotClear);
   TBytes records;
   if (!ReadTableRecords(file_name, command, records)) return fail(nullptr);
-  const int32_t blocks = TLumoIBusComm::BlockCount(static_cast<int64_t>(records.size()), block_frame::kDataSize);
+  const int32_t blocks =
+      TLumoIBusComm::BlockCount(static_cast<int64_t>(records.size()), block_frame::kDataSize);
   for (int32_t i = 0; i < blocks; ++i) {
     const size_t at = static_cast<size_t>(i) * block_frame::kDataSize;
     const size_t n = std::min(block_frame::kDataSize, records.size() - at);

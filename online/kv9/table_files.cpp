@@ -17,7 +17,9 @@ constexpr size_t kMaxDigits = 18;
 constexpr size_t kReadNameSize = 18, kReadTaxAt = 18, kReadAmount1At = 19, kReadAmount2At = 23;
 constexpr uint8_t kNoTax = 0xFF;
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+  return static_cast<unsigned char>(c) <= ' ';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -104,8 +106,8 @@ std::string Amount(int32_t hundredths, char separator) {
   const int64_t v = hundredths;
   const uint64_t a = static_cast<uint64_t>(v < 0 ? -v : v);
   const uint64_t cents = a % 100;
-  return std::string(v < 0 ? "-" : "") + std::to_string(a / 100) + separator + static_cast<char>('0' + cents / 10) +
-         static_cast<char>('0' + cents % 10);
+  return std::string(v < 0 ? "-" : "") + std::to_string(a / 100) + separator +
+         static_cast<char>('0' + cents / 10) + static_cast<char>('0' + cents % 10);
 }
 
 }  // namespace
@@ -123,7 +125,8 @@ bool ParseScaled(std::string_view text, char separator, int decimals, int32_t& v
   const auto digits = [](std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
-  if (whole.size() + fraction.size() == 0 || !digits(whole) || !digits(fraction) || whole.size() > kMaxDigits) {
+  if (whole.size() + fraction.size() == 0 || !digits(whole) || !digits(fraction) ||
+      whole.size() > kMaxDigits) {
     return false;
   }
   constexpr int64_t kLimit = std::numeric_limits<int32_t>::max() + int64_t{1};
@@ -137,12 +140,14 @@ bool ParseScaled(std::string_view text, char separator, int decimals, int32_t& v
   const std::string_view rest =
       fraction.size() > static_cast<size_t>(decimals) ? fraction.substr(decimals) : std::string_view();
   if (!rest.empty()) {
-    const bool above_half = rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
+    const bool above_half =
+        rest[0] > '5' || (rest[0] == '5' && rest.find_first_not_of('0', 1) != std::string_view::npos);
     const bool half = rest[0] == '5' && !above_half;
     if (above_half || (half && scaled % 2 == 1)) ++scaled;
   }
   if (negative) scaled = -scaled;
-  if (scaled < std::numeric_limits<int32_t>::min() || scaled > std::numeric_limits<int32_t>::max()) return false;
+  if (scaled < std::numeric_limits<int32_t>::min() || scaled > std::numeric_limits<int32_t>::max())
+    return false;
   value = static_cast<int32_t>(scaled);
   return true;
 }
@@ -154,7 +159,8 @@ bool DepartmentRecords(std::string_view file_text, char separator, TBytes& recor
     PutName(r, Field(fields, 1));
     r[16] = IndexByte(Field(fields, 2));
     int32_t amount1 = 0, amount2 = 0;
-    if (!ScaledField(Field(fields, 3), separator, 2, amount1) || !ScaledField(Field(fields, 4), separator, 2, amount2)) {
+    if (!ScaledField(Field(fields, 3), separator, 2, amount1) ||
+        !ScaledField(Field(fields, 4), separator, 2, amount2)) {
       records.clear();
       return false;
     }
@@ -172,7 +178,8 @@ bool PluRecords(std::string_view file_text, char separator, TBytes& records) {
     PutCode(r, Field(fields, 2));
     PutName(r + 7, Field(fields, 3));
     int32_t price = 0, stock = 0;
-    if (!ScaledField(Field(fields, 4), separator, 2, price) || !ScaledField(Field(fields, 6), separator, 3, stock)) {
+    if (!ScaledField(Field(fields, 4), separator, 2, price) ||
+        !ScaledField(Field(fields, 6), separator, 3, stock)) {
       records.clear();
       return false;
     }
@@ -191,8 +198,9 @@ std::vector<std::string> DepartmentLines(std::span<const uint8_t> block, char se
     if (r[15] == 0xFF && r[16] == 0xFF && r[17] == 0xFF) continue;
     std::string line(reinterpret_cast<const char*>(r), std::find(r, r + kReadNameSize, 0) - r);
     if (r[kReadTaxAt] != kNoTax) {
-      line += '\t' + std::to_string(r[kReadTaxAt] + 1) + '\t' + Amount(BigEndian(r + kReadAmount1At), separator) +
-              '\t' + Amount(BigEndian(r + kReadAmount2At), separator);
+      line += '\t' + std::to_string(r[kReadTaxAt] + 1) + '\t' +
+              Amount(BigEndian(r + kReadAmount1At), separator) + '\t' +
+              Amount(BigEndian(r + kReadAmount2At), separator);
     }
     lines.push_back(std::move(line));
   }

@@ -29,7 +29,8 @@ bool TSerialChannel::Open(const std::string& comm_name, int speed, TOpenFailure 
   settings.xon_xoff_input = true;
   const std::string device = orvx::ResolvePortName(comm_name);
   if (device.empty() || FPort.Open(device, settings) != orvx::PortStatus::kOk) {
-    if (failure == TOpenFailure::kShow) ShowMessage("Error opening " + comm_name + "!\r\nplease select other ports.");
+    if (failure == TOpenFailure::kShow)
+      ShowMessage("Error opening " + comm_name + "!\r\nplease select other ports.");
     return false;
   }
   // Pseudo-terminals and some adapters have no modem lines; that is no failure.

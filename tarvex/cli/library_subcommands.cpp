@@ -80,13 +80,14 @@ size_t LastAnswerLength(const std::string& log) {
     if (log.compare(pos, kReceive.size(), kReceive) == 0) {
       const size_t digits = pos + kReceive.size();
       size_t value = 0;
-      for (size_t k = 1; digits + k <= log.size() && std::isdigit(static_cast<unsigned char>(log[digits + k - 1])) &&
-                         k <= 5;
+      for (size_t k = 1; digits + k <= log.size() &&
+                         std::isdigit(static_cast<unsigned char>(log[digits + k - 1])) && k <= 5;
            ++k) {
         value = value * 10 + static_cast<size_t>(log[digits + k - 1] - '0');
         const size_t payload = digits + k;
         const bool redacted = log.compare(payload, kRedacted.size(), kRedacted) == 0;
-        if (PayloadEndsLine(log, payload, value) || (redacted && PayloadEndsLine(log, payload, kRedacted.size()))) {
+        if (PayloadEndsLine(log, payload, value) ||
+            (redacted && PayloadEndsLine(log, payload, kRedacted.size()))) {
           length = value;
           pos = log.find(kLineEnd, payload + (redacted ? kRedacted.size() : value));
           break;
@@ -149,8 +150,9 @@ int RunExecute(TArgs& args, const std::string& port) {
   std::vector<uint8_t> answer(kAnswerBuffer);
   TOutcome out;
   {
-    const TLibrarySession session(port, timeout ? ParseInt(*timeout, 0, 3'600'000, "--timeout") : kDefaultTimeoutMs,
-                                  retries ? ParseInt(*retries, 0, kMaxRetries, "--retries") : kDefaultRetries);
+    const TLibrarySession session(
+        port, timeout ? ParseInt(*timeout, 0, 3'600'000, "--timeout") : kDefaultTimeoutMs,
+        retries ? ParseInt(*retries, 0, kMaxRetries, "--retries") : kDefaultRetries);
     __Setlogfilename(log.Path().c_str());
     out.result = __Execute(id, static_cast<int32_t>(data.size()), data.data(), answer.data());
     __Setlogfilename("");
@@ -198,7 +200,8 @@ void ExpectRange(const std::string& from, const std::string& to, size_t width, b
 }
 
 int RunFmUpload(TArgs& args, const std::string& port) {
-  const bool by_date = args.TakeFlag("--by-date"), by_z = args.TakeFlag("--by-z"), all = args.TakeFlag("--all");
+  const bool by_date = args.TakeFlag("--by-date"), by_z = args.TakeFlag("--by-z"),
+             all = args.TakeFlag("--all");
   if (by_date + by_z + all != 1) throw EUsage("fm-upload takes one of --by-date, --by-z and --all");
   std::string from, to;
   if (!all) {
@@ -240,10 +243,11 @@ int RunReceipts(TArgs& args, const std::string& port) {
     if (all) {
       out.result = __ReadRcptbyAllDate(name, PrintProgress);
     } else if (by_number) {
-      out.result = number ? __ReadRcptbyNOEx(f, t, name, PrintProgress, count) : __ReadRcptbyNO(f, t, name, PrintProgress);
+      out.result = number ? __ReadRcptbyNOEx(f, t, name, PrintProgress, count)
+                          : __ReadRcptbyNO(f, t, name, PrintProgress);
     } else {
-      out.result =
-          number ? __ReadRcptbyZDateEx(f, t, name, PrintProgress, count) : __ReadRcptbyZDate(f, t, name, PrintProgress);
+      out.result = number ? __ReadRcptbyZDateEx(f, t, name, PrintProgress, count)
+                          : __ReadRcptbyZDate(f, t, name, PrintProgress);
     }
   }
   return ReportAs(out, out.result == 1, "the reading failed");

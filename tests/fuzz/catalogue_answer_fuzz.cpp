@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (raw.size() > kRawWindow) std::abort();
     const auto frame = LastFrame(raw);
     if (frame.empty()) continue;
-    if (frame.front() != kEnd || frame.back() != kEnd || frame.data() + frame.size() > raw.data() + raw.size()) {
+    if (frame.front() != kEnd || frame.back() != kEnd ||
+        frame.data() + frame.size() > raw.data() + raw.size()) {
       std::abort();
     }
     if (UnpackAnswer(frame).size() > kMaxAnswer || RawAnswer(frame).size() > kMaxAnswer) std::abort();

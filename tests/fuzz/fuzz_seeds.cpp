@@ -99,13 +99,16 @@ int main(int argc, char** argv) {
   // trailing delimiters.
   const Bytes good = {0xC0, 0x05, 0xAA, 0x55, 'O', '0', 0xDB, 0xDC, 0x0F, 0xC0};
   Seed(root, "catalogue_answer", "damaged_then_good",
-       Cat({Bytes{3}, Bytes{0xC0, 0x05, 0xAA, 0x55, 'O', '0', 0xDB, 0x41, 0x00, 0xC0}, good, Bytes{0xC0, 0xC0}}));
-  Seed(root, "catalogue_answer", "request", Cat({Bytes{63}, online::kv9_frame::BuildRequest(7, Bytes{'9', '6'})}));
+       Cat({Bytes{3}, Bytes{0xC0, 0x05, 0xAA, 0x55, 'O', '0', 0xDB, 0x41, 0x00, 0xC0}, good,
+            Bytes{0xC0, 0xC0}}));
+  Seed(root, "catalogue_answer", "request",
+       Cat({Bytes{63}, online::kv9_frame::BuildRequest(7, Bytes{'9', '6'})}));
 
   // Table files: departments and PLUs with every kind of field.
   Seed(root, "table_files", "departments",
        fixtures::ToBytes("Food 2\t2\t1,50\t0\r\n  \r\nDrinks\r\nX\tnone\t\t-0,01\r\n"));
-  Seed(root, "table_files", "plus", fixtures::ToBytes("1\t4006381333931\tBread\t0,375\t3\t12,5\r\n2\tx\tMilk\r\n"));
+  Seed(root, "table_files", "plus",
+       fixtures::ToBytes("1\t4006381333931\tBread\t0,375\t3\t12,5\r\n2\tx\tMilk\r\n"));
 
   Seed(root, "extract", "records", Cat({fixtures::TextRecord(fields), fixtures::TextRecord(fields), Bytes(9, '1')}));
   return 0;

@@ -40,7 +40,7 @@ TEST(ServiceCommands, SharedCodesAreToldApartByTheirData) {
   const size_t paper = m.State().paper.size();
   ASSERT_EQ(m.Execute(21, "00010002").error, 0);  // the fiscal memory's Z reports 1 and 2
   EXPECT_EQ(m.State().paper.size(), paper + 3);
-  EXPECT_GT(m.Execute(86, "").data.size(), 40u);  // the software status
+  EXPECT_GT(m.Execute(86, "").data.size(), 40u);                     // the software status
   EXPECT_EQ(m.Execute(86, "AT+CGATT=1").error, kErrUnknownCommand);  // no GPRS module
   ASSERT_EQ(m.Execute(43, "").error, 0);
   EXPECT_EQ(m.State().journal.back().lines.front().text, "EJ Z-INFO");
@@ -52,9 +52,17 @@ TEST(ServiceCommands, SharedCodesAreToldApartByTheirData) {
 
 TEST(ServiceCommands, TheTerminalClockKeepsWhatWasSet) {
   TRegisterModel m;
-  ASSERT_EQ(m.Execute(20, "24122030" "120000").error, 0);
+  ASSERT_EQ(m.Execute(20,
+                      "24122030"
+                      "120000")
+                .error,
+            0);
   EXPECT_EQ(m.Execute(21, "").data.substr(0, 12), "241220301200");
-  EXPECT_EQ(m.Execute(20, "32122030" "120000").error, kErrDateSet);
+  EXPECT_EQ(m.Execute(20,
+                      "32122030"
+                      "120000")
+                .error,
+            kErrDateSet);
 }
 
 }  // namespace

@@ -21,20 +21,34 @@ using fixtures::Bytes;
 
 // Every export of the library, and nothing else.
 const std::set<std::string> kExports = {
-    "__Config",          "__Open",
-    "__Close",           "__Active",
-    "__Setlogfilename",  "__Execute",
-    "__Count",           "__Items",
-    "__UploadFmAllData", "__UploadFmDataByDate",
-    "__UploadFmDataByZCount", "__ReadRcptbyNO",
-    "__ReadRcptbyZDate", "__ReadRcptbyNOEx",
-    "__ReadRcptbyZDateEx", "__ReadRcptbyAllDate",
-    "__UploadDepartment", "__DownLoadDepartment",
-    "__DownLoadPLU",     "__GetECRState",
-    "__Testcommunication", "__DownLoadProgram",
-    "__ConverFmData",    "__ExtractFmDataToText",
-    "__ECCConvert",      "__TransTaxOfFMHexToTxt",
-    "__TransTaxOfFMHexToTxtEx", "__CheckSignature",
+    "__Config",
+    "__Open",
+    "__Close",
+    "__Active",
+    "__Setlogfilename",
+    "__Execute",
+    "__Count",
+    "__Items",
+    "__UploadFmAllData",
+    "__UploadFmDataByDate",
+    "__UploadFmDataByZCount",
+    "__ReadRcptbyNO",
+    "__ReadRcptbyZDate",
+    "__ReadRcptbyNOEx",
+    "__ReadRcptbyZDateEx",
+    "__ReadRcptbyAllDate",
+    "__UploadDepartment",
+    "__DownLoadDepartment",
+    "__DownLoadPLU",
+    "__GetECRState",
+    "__Testcommunication",
+    "__DownLoadProgram",
+    "__ConverFmData",
+    "__ExtractFmDataToText",
+    "__ECCConvert",
+    "__TransTaxOfFMHexToTxt",
+    "__TransTaxOfFMHexToTxtEx",
+    "__CheckSignature",
     "__CheckSignatureFirst",
 };
 
@@ -360,7 +374,8 @@ TEST_F(AbiOnRegister, TransfersReportThroughTheCallersFunctions) {
   fixtures::WriteFile(dir / "plu.txt", fixtures::ToBytes("1\t123\tBREAD\t1.20\t1\t0\r\n"));
   g_transfers.clear();
   const std::string plu = (dir / "plu.txt").string();
-  EXPECT_EQ(Get<int32_t(ONLINE_CALL*)(const char*, TTransferProc)>("__DownLoadPLU")(plu.c_str(), OnTransfer), 0);
+  EXPECT_EQ(Get<int32_t(ONLINE_CALL*)(const char*, TTransferProc)>("__DownLoadPLU")(plu.c_str(), OnTransfer),
+            0);
   EXPECT_EQ(g_transfers, (std::vector<std::vector<int32_t>>{{1, 1, 1}}));
   const auto record = Model([](orvx::sim::TRegisterModel& m) { return m.State().plu[0]; });
   EXPECT_EQ(std::string(record.begin() + 7, record.begin() + 12), "BREAD");

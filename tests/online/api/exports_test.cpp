@@ -3,12 +3,13 @@
 // state, the fiscal-memory dump and uploads, receipts, department and PLU
 // tables from files (read back through the desktop program's own link), and
 // the firmware download with its baud search. Waits are short.
+#include "online/api/exports.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "online/api/exports.h"
 #include "online/common/callback_slots.h"
 #include "online/kv9/table_files.h"
 #include "platform/host_locale.h"
@@ -25,7 +26,9 @@ using orvx::sim::TBlockFault;
 using orvx::sim::TBlockFaultKind;
 
 std::vector<std::vector<int32_t>> g_calls;
-void ONLINE_CALL RecordProgress(int32_t current, int32_t total) { g_calls.push_back({current, total}); }
+void ONLINE_CALL RecordProgress(int32_t current, int32_t total) {
+  g_calls.push_back({current, total});
+}
 void ONLINE_CALL RecordTransfer(int32_t total, int32_t current, int32_t status) {
   g_calls.push_back({total, current, status});
 }
@@ -119,7 +122,8 @@ TEST_F(ExportsTest, ExportsThatNeedThePortDoNothingWithoutIt) {
 }
 
 TEST_F(ExportsTest, DepartmentsGoToTheRegisterAndComeBackAsLines) {
-  fixtures::WriteFile(File("dep.txt"), fixtures::ToBytes("Food 2\t2\t1.50\t0\r\n\r\nDrinks\t1\t0.89\t10.00\r\n"));
+  fixtures::WriteFile(File("dep.txt"),
+                      fixtures::ToBytes("Food 2\t2\t1.50\t0\r\n\r\nDrinks\t1\t0.89\t10.00\r\n"));
   ASSERT_EQ(api::DownLoadDepartment(C(), FileArg("dep.txt").c_str()), 0);
   EXPECT_TRUE(api::Active(C()));
   ASSERT_EQ(api::UploadDepartment(C(), FileArg("back.txt").c_str()), 0);
@@ -174,15 +178,24 @@ TEST_P(TableRefusalTest, NothingIsSentAndThePortComesBack) {
 INSTANTIATE_TEST_SUITE_P(
     Departments, TableRefusalTest,
     ::testing::Values(
-        TRefusal{"refused connection", "Food\t1\t1.00\t0\r\n",
-                 {TBlockFaultKind::kRefuse, TLumoIBusComm::kConnectionCommand, TLumoIBusComm::kConnectBlock, 1000},
+        TRefusal{
+            "refused connection",
+            "Food\t1\t1.00\t0\r\n",
+            {TBlockFaultKind::kRefuse, TLumoIBusComm::kConnectionCommand, TLumoIBusComm::kConnectBlock, 1000},
+            false,
+            {"Connection Fail!"}},
+        TRefusal{"no status",
+                 "Food\t1\t1.00\t0\r\n",
+                 {TBlockFaultKind::kRefuse, 0, 0, 1000},
                  false,
-                 {"Connection Fail!"}},
-        TRefusal{"no status", "Food\t1\t1.00\t0\r\n", {TBlockFaultKind::kRefuse, 0, 0, 1000}, false,
                  {"Upload ECR status Fail!"}},
-        TRefusal{"report due", "Food\t1\t1.00\t0\r\n", {TBlockFaultKind::kRefuse, 0, 0, 0}, true,
+        TRefusal{"report due",
+                 "Food\t1\t1.00\t0\r\n",
+                 {TBlockFaultKind::kRefuse, 0, 0, 0},
+                 true,
                  {"ECR report don't clear!"}},
-        TRefusal{"amount not a number", "Food\t1\tcheap\t0\r\n", {TBlockFaultKind::kRefuse, 0, 0, 0}, false, {}},
+        TRefusal{
+            "amount not a number", "Food\t1\tcheap\t0\r\n", {TBlockFaultKind::kRefuse, 0, 0, 0}, false, {}},
         TRefusal{"no record", "  \r\n", {TBlockFaultKind::kRefuse, 0, 0, 0}, false, {}}),
     [](const auto& info) {
       std::string name = info.param.legend;
@@ -234,7 +247,8 @@ TEST_F(ExportsTest, TheFiscalMemoryDumpIsSavedWholeWithProgressAndConverts) {
 
 TEST_F(ExportsTest, ADumpThatBreaksOffLeavesTheFileAlone) {
   fixtures::WriteFile(File("fm.bin"), fixtures::ToBytes("an older dump"));
-  reg_.AddBlockFault({TBlockFaultKind::kDrop, TKV9Control::kMemoryQuery, TKV9Control::kMemoryQueryBlock, 1000, 500});
+  reg_.AddBlockFault(
+      {TBlockFaultKind::kDrop, TKV9Control::kMemoryQuery, TKV9Control::kMemoryQueryBlock, 1000, 500});
   C().BlockBus.RetryInterval = 30;
   EXPECT_FALSE(api::UploadFmAllData(C(), FileArg("fm.bin").c_str(), RecordProgress));
   EXPECT_EQ(fixtures::ReadText(File("fm.bin")), "an older dump");
@@ -286,17 +300,28 @@ TEST_F(ExportsTest, ReceiptsFollowTheOpeningRequestIntoTheFile) {
     std::string selector;
     size_t documents;
   } cases[] = {
-      {"by number", [](TKV9Control& c, const char* f) { return api::ReadRcptbyNO(c, "10001", "00029999", f, RecordProgress); },
+      {"by number",
+       [](TKV9Control& c, const char* f) {
+         return api::ReadRcptbyNO(c, "10001", "00029999", f, RecordProgress);
+       },
        "R0001000100029999", 6},
       {"by number, at most 2",
-       [](TKV9Control& c, const char* f) { return api::ReadRcptbyNOEx(c, "10001", "29999", f, RecordProgress, 2); },
+       [](TKV9Control& c, const char* f) {
+         return api::ReadRcptbyNOEx(c, "10001", "29999", f, RecordProgress, 2);
+       },
        "S00010001000299992", 2},
-      {"by date", [](TKV9Control& c, const char* f) { return api::ReadRcptbyZDate(c, "0", "20991231", f, RecordProgress); },
+      {"by date",
+       [](TKV9Control& c, const char* f) {
+         return api::ReadRcptbyZDate(c, "0", "20991231", f, RecordProgress);
+       },
        "A0000000020991231", 6},
       {"by date, at most 4",
-       [](TKV9Control& c, const char* f) { return api::ReadRcptbyZDateEx(c, nullptr, "20991231", f, RecordProgress, 4); },
+       [](TKV9Control& c, const char* f) {
+         return api::ReadRcptbyZDateEx(c, nullptr, "20991231", f, RecordProgress, 4);
+       },
        "D00000000209912314", 4},
-      {"all", [](TKV9Control& c, const char* f) { return api::ReadRcptbyAllDate(c, f, RecordProgress); }, "ERASE", 6},
+      {"all", [](TKV9Control& c, const char* f) { return api::ReadRcptbyAllDate(c, f, RecordProgress); },
+       "ERASE", 6},
   };
   for (const auto& c : cases) {
     fixtures::WriteFile(File("rcpt.txt"), fixtures::ToBytes("an older reading"));

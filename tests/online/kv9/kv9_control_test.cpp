@@ -22,12 +22,12 @@ namespace {
 using fixtures::Bytes;
 using orvx::sim::TAnswerShape;
 
-constexpr int32_t kLastUpdateId = 99;    // code 96: answers "O0" and the date
-constexpr int32_t kServiceLoginId = 35;  // code 01
-constexpr int32_t kOwnerLoginId = 62;    // code 51
-constexpr int32_t kClerkPasswordId = 36; // code 50
+constexpr int32_t kLastUpdateId = 99;         // code 96: answers "O0" and the date
+constexpr int32_t kServiceLoginId = 35;       // code 01
+constexpr int32_t kOwnerLoginId = 62;         // code 51
+constexpr int32_t kClerkPasswordId = 36;      // code 50
 constexpr int32_t kUploadDepartmentsId = 98;  // code 49
-constexpr int32_t kJournalId = 97;       // code 95
+constexpr int32_t kJournalId = 97;            // code 95
 const std::string kLastUpdateAnswer = "O001012026";
 
 // An answer shape with the fields `set` sets.
@@ -68,7 +68,8 @@ TEST_F(ControllerTest, AnAnswerCompletesTheExchangeAndIsLogged) {
   EXPECT_EQ(AnswerText(), kLastUpdateAnswer);
   ASSERT_EQ(Commands(), (std::vector<int>{96}));
   EXPECT_EQ(reg_.Requests().front().packet_no, 1);
-  EXPECT_EQ(LogText(), "Send:" + Hex(Request(1, "96")) + "\r\nReceive:10" + kLastUpdateAnswer + "\r\nRe:1\r\n");
+  EXPECT_EQ(LogText(),
+            "Send:" + Hex(Request(1, "96")) + "\r\nReceive:10" + kLastUpdateAnswer + "\r\nRe:1\r\n");
 
   // An error answer is an answer too.
   ASSERT_EQ(Run(kServiceLoginId, "00000000"), 1);
@@ -104,8 +105,10 @@ TEST_F(ControllerTest, AGoodAnswerAfterADamagedOnePasses) {
   } cases[] = {
       {"bad checksum", Shaped([](TAnswerShape& s) { s.bad_checksum = true; })},
       {"wrong identifier", Shaped([](TAnswerShape& s) { s.wrong_identifier = true; })},
-      {"undefined escape pair",
-       Shaped([](TAnswerShape& s) { s.raw = true; s.raw_bytes = {0xC0, 0x01, 0xAA, 0x55, 0x4F, 0x30, 0xDB, 0x41, 0x00, 0xC0}; })},
+      {"undefined escape pair", Shaped([](TAnswerShape& s) {
+         s.raw = true;
+         s.raw_bytes = {0xC0, 0x01, 0xAA, 0x55, 0x4F, 0x30, 0xDB, 0x41, 0x00, 0xC0};
+       })},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(Log());
@@ -119,7 +122,8 @@ TEST_F(ControllerTest, AGoodAnswerAfterADamagedOnePasses) {
     const std::string log = LogText();
     EXPECT_NE(log.find("\r\nReceive:0\r\nReceive:10" + kLastUpdateAnswer + "\r\nRetry:1\r\nRe:1\r\n"),
               std::string::npos)
-        << c.legend << "\n" << log;
+        << c.legend << "\n"
+        << log;
   }
 }
 
@@ -153,7 +157,11 @@ TEST_F(ControllerTest, LateSplitAndRenumberedAnswersAreTakenAsTheyCome) {
     TAnswerShape shape;
     size_t sends;
   } cases[] = {
-      {"split across reads", Shaped([](TAnswerShape& s) { s.chunk_size = 3; s.chunk_delay_ms = 15; }), 1},
+      {"split across reads", Shaped([](TAnswerShape& s) {
+         s.chunk_size = 3;
+         s.chunk_delay_ms = 15;
+       }),
+       1},
       {"another sequence byte", Shaped([](TAnswerShape& s) { s.wrong_packet_no = true; }), 1},
       {"after the first wait", Shaped([](TAnswerShape& s) { s.delay_ms = 350; }), 2},
   };
@@ -169,7 +177,9 @@ TEST_F(ControllerTest, LateSplitAndRenumberedAnswersAreTakenAsTheyCome) {
 }
 
 TEST_F(ControllerTest, EscapedBytesTravelBothWays) {
-  const std::string name = "A\xC0\xDB" "B";
+  const std::string name =
+      "A\xC0\xDB"
+      "B";
   Model([&](auto& m) { std::copy(name.begin(), name.end(), m.State().departments[0].begin()); });
   const std::string read = "0" + std::string(256, '\xC0');
   ASSERT_EQ(Run(kUploadDepartmentsId, read), 1);
@@ -188,7 +198,10 @@ TEST_F(ControllerTest, TheGenericPluBlockKeepsItsAnswerAsReceived) {
 }
 
 TEST_F(ControllerTest, AnyByteAnswersRecovery) {
-  reg_.QueueShape(Shaped([](TAnswerShape& s) { s.raw = true; s.raw_bytes = {0x55}; }));
+  reg_.QueueShape(Shaped([](TAnswerShape& s) {
+    s.raw = true;
+    s.raw_bytes = {0x55};
+  }));
   ASSERT_EQ(Run(TKV9Control::kRecoveryId), 1);
   EXPECT_TRUE(C().Answer.empty());
 }

@@ -1,9 +1,10 @@
 // Department and PLU text files to block-transport records and back.
+#include "online/kv9/table_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "online/kv9/table_files.h"
 #include "tests/online/fixtures.h"
 
 namespace online {
@@ -12,7 +13,9 @@ namespace {
 using fixtures::Bytes;
 namespace t = table_files;
 
-Bytes Slice(const Bytes& b, size_t at, size_t n) { return Bytes(b.begin() + at, b.begin() + at + n); }
+Bytes Slice(const Bytes& b, size_t at, size_t n) {
+  return Bytes(b.begin() + at, b.begin() + at + n);
+}
 
 TEST(TableFiles, NumbersAreScaledWithHalvesToEven) {
   struct Case {
@@ -22,13 +25,25 @@ TEST(TableFiles, NumbersAreScaledWithHalvesToEven) {
     bool ok;
     int32_t value;
   } cases[] = {
-      {"1.50", '.', 2, true, 150},   {"0.125", '.', 2, true, 12},      {"0.375", '.', 2, true, 38},
-      {"0.1251", '.', 2, true, 13},  {"-0.125", '.', 2, true, -12},    {" 2 ", '.', 2, true, 200},
-      {"1,5", ',', 2, true, 150},    {"1.5", ',', 2, false, 0},        {".5", '.', 2, true, 50},
-      {"5.", '.', 2, true, 500},     {"1.0005", '.', 3, true, 1000},   {"1.0015", '.', 3, true, 1002},
-      {"abc", '.', 2, false, 0},     {"", '.', 2, false, 0},           {"-", '.', 2, false, 0},
-      {"1e3", '.', 2, false, 0},     {"21474836.47", '.', 2, true, 2147483647},
-      {"21474836.48", '.', 2, false, 0}, {"-21474836.48", '.', 2, true, -2147483647 - 1},
+      {"1.50", '.', 2, true, 150},
+      {"0.125", '.', 2, true, 12},
+      {"0.375", '.', 2, true, 38},
+      {"0.1251", '.', 2, true, 13},
+      {"-0.125", '.', 2, true, -12},
+      {" 2 ", '.', 2, true, 200},
+      {"1,5", ',', 2, true, 150},
+      {"1.5", ',', 2, false, 0},
+      {".5", '.', 2, true, 50},
+      {"5.", '.', 2, true, 500},
+      {"1.0005", '.', 3, true, 1000},
+      {"1.0015", '.', 3, true, 1002},
+      {"abc", '.', 2, false, 0},
+      {"", '.', 2, false, 0},
+      {"-", '.', 2, false, 0},
+      {"1e3", '.', 2, false, 0},
+      {"21474836.47", '.', 2, true, 2147483647},
+      {"21474836.48", '.', 2, false, 0},
+      {"-21474836.48", '.', 2, true, -2147483647 - 1},
       {"99999999999999999999", '.', 2, false, 0},
   };
   for (const auto& c : cases) {
@@ -42,7 +57,8 @@ TEST(TableFiles, NumbersAreScaledWithHalvesToEven) {
 
 TEST(TableFiles, DepartmentLinesBecomeRecords) {
   Bytes records;
-  ASSERT_TRUE(t::DepartmentRecords("Food 2\t2\t1.50\t0\r\n   \r\n\r\nDrinks\r\nX\tnone\t\t-0.01", '.', records));
+  ASSERT_TRUE(
+      t::DepartmentRecords("Food 2\t2\t1.50\t0\r\n   \r\n\r\nDrinks\r\nX\tnone\t\t-0.01", '.', records));
   ASSERT_EQ(records.size(), 3 * t::kRecordSize);
   // The blank inside the name is kept; zero bytes after it.
   EXPECT_EQ(Slice(records, 0, 16), fixtures::ToBytes(std::string("Food 2") + std::string(10, '\0')));
@@ -75,10 +91,11 @@ TEST(TableFiles, AnAmountThatIsNoNumberStopsTheConversion) {
 
 TEST(TableFiles, PluLinesBecomeRecords) {
   Bytes records;
-  ASSERT_TRUE(t::PluRecords("1\t4006381333931\tBread with a long name\t0,375\t3\t12,5\r\n"
-                            "2\tnot a code\tMilk\r\n"
-                            "3\t123456789012345678\tX\t1\tz\r\n",
-                            ',', records));
+  ASSERT_TRUE(
+      t::PluRecords("1\t4006381333931\tBread with a long name\t0,375\t3\t12,5\r\n"
+                    "2\tnot a code\tMilk\r\n"
+                    "3\t123456789012345678\tX\t1\tz\r\n",
+                    ',', records));
   ASSERT_EQ(records.size(), 3 * t::kRecordSize);
   // 13 digits: a 0 digit in front, two digits a byte.
   EXPECT_EQ(Slice(records, 0, 7), (Bytes{0x04, 0x00, 0x63, 0x81, 0x33, 0x39, 0x31}));
@@ -107,9 +124,11 @@ TEST(TableFiles, DepartmentReadAnswersBecomeLines) {
   put(1, "NO TAX", 0xFF, {0, 0, 0, 1}, {0, 0, 0, 1});
   std::fill(block.begin() + 64 + 15, block.begin() + 64 + 18, 0xFF);  // an empty slot
   put(3, "EIGHTEEN CHARS LON", 4, {}, {});
-  for (size_t i = 4; i < 8; ++i) std::fill(block.begin() + static_cast<std::ptrdiff_t>(i * 32), block.begin() + static_cast<std::ptrdiff_t>(i * 32 + 32), 0xFF);
-  EXPECT_EQ(t::DepartmentLines(block, ','),
-            (std::vector<std::string>{"ODDELENIE 1\t1\t3,00\t-0,05", "NO TAX", "EIGHTEEN CHARS LON\t5\t0,00\t0,00"}));
+  for (size_t i = 4; i < 8; ++i)
+    std::fill(block.begin() + static_cast<std::ptrdiff_t>(i * 32),
+              block.begin() + static_cast<std::ptrdiff_t>(i * 32 + 32), 0xFF);
+  EXPECT_EQ(t::DepartmentLines(block, ','), (std::vector<std::string>{"ODDELENIE 1\t1\t3,00\t-0,05", "NO TAX",
+                                                                      "EIGHTEEN CHARS LON\t5\t0,00\t0,00"}));
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_F(CliLibrary, StateAndUploadsWriteTheirResults) {
   r = Cli("lib fm-upload --by-z 0001 0002 " + Path("z.txt"));
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("progress 1/4096\n"), std::string::npos) << r.out;
-  const auto texts = Model([](sim::TRegisterModel& m) { return sim::UploadTexts(m.State(), "Z000001000002"); });
+  const auto texts =
+      Model([](sim::TRegisterModel& m) { return sim::UploadTexts(m.State(), "Z000001000002"); });
   EXPECT_EQ(fixtures::ReadText(dir / "z.txt"), texts.at(0) + texts.at(1));
   r = Cli("lib receipts --by-number 00010001 00029999 --number 2 " + Path("r.txt"));
   EXPECT_EQ(r.status, 0) << r.out;
@@ -85,11 +86,11 @@ TEST_F(CliLibrary, FirmwareGoesInPageByPage) {
 }
 
 TEST_F(CliLibrary, MistakesInTheCommandLineAreUsageErrors) {
-  for (const char* args : {"lib", "lib bogus", "lib execute", "lib execute 99 --retries 11",
-                           "lib execute 99 TEXT --hex \"41\"", "lib fm-upload --by-date 2601 260131 f",
-                           "lib fm-upload --by-z 0001 0002", "lib fm-upload --all --by-z 0001 0002 f",
-                           "lib receipts --all --number 3 f", "lib receipts --by-number 123456789 1 f",
-                           "convert ecc a", "convert other a b"}) {
+  for (const char* args :
+       {"lib", "lib bogus", "lib execute", "lib execute 99 --retries 11", "lib execute 99 TEXT --hex \"41\"",
+        "lib fm-upload --by-date 2601 260131 f", "lib fm-upload --by-z 0001 0002",
+        "lib fm-upload --all --by-z 0001 0002 f", "lib receipts --all --number 3 f",
+        "lib receipts --by-number 123456789 1 f", "convert ecc a", "convert other a b"}) {
     const TRun r = Cli(args);
     EXPECT_EQ(r.status, 2) << args << "\n" << r.out;
   }
@@ -112,7 +113,8 @@ TEST_F(CliLibrary, ConversionsNeedNoRegister) {
 
   // Two flips in one page of the second record cannot be corrected.
   fixtures::Bytes second(512, 0x33);
-  fixtures::WriteFile(dir / "raw", fixtures::RawDump({{fixtures::Bytes(40, 0x11)}, {second, {8 * 10 + 1, 8 * 300 + 6}}}));
+  fixtures::WriteFile(dir / "raw",
+                      fixtures::RawDump({{fixtures::Bytes(40, 0x11)}, {second, {8 * 10 + 1, 8 * 300 + 6}}}));
   r = testing::RunCli("convert ecc " + Path("raw") + " " + Path("plain"), testing::TCliStderr::kMerge);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "bad page in record 2\nresult: 1\n");

@@ -161,6 +161,8 @@ struct TRefusal {
   std::vector<std::string> messages;
 };
 
+void PrintTo(const TRefusal& r, std::ostream* os) { *os << r.legend; }
+
 class TableRefusalTest : public ExportsTest, public ::testing::WithParamInterface<TRefusal> {};
 
 TEST_P(TableRefusalTest, NothingIsSentAndThePortComesBack) {

@@ -171,8 +171,9 @@ TEST_F(ControllerTest, LateSplitAndRenumberedAnswersAreTakenAsTheyCome) {
     reg_.QueueShape(c.shape);
     ASSERT_EQ(Run(kLastUpdateId), 1) << c.legend;
     EXPECT_EQ(AnswerText(), kLastUpdateAnswer) << c.legend;
-    EXPECT_EQ(reg_.Requests().size(), c.sends) << c.legend;
-    if (c.sends > 1) orvx::SleepMs(400);  // the answer to the resend comes and goes
+    // The register takes in the resend once it has sent the late answer.
+    EXPECT_EQ(SeenAtLeast(c.sends, [&] { return reg_.Requests(); }).size(), c.sends) << c.legend;
+    if (c.sends > 1) orvx::SleepMs(100);  // the answer to the resend comes and goes
   }
 }
 

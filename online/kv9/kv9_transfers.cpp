@@ -1,6 +1,7 @@
 // The Controller's bulk transfers: the fiscal-memory dump, departments and
 // PLUs over the block transport, the register's state, and the fiscal-memory
 // uploads and receipt readings over the STX/ETX link.
+#include <algorithm>
 #include <system_error>
 
 #include "online/common/callback_slots.h"

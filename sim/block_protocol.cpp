@@ -4,6 +4,8 @@
 #include <charconv>
 #include <string>
 
+#include "sim/block_tables.h"
+#include "sim/fiscal_memory.h"
 
 namespace orvx::sim {
 namespace {
@@ -142,6 +144,10 @@ void TBlockFrontEnd::OnBurst(const TLineUnit& unit) {
 const TBlockFault* TBlockFrontEnd::TakeFault(const TPlainBlock& block) {
   for (auto& f : faults_) {
     if (f.times > 0 && f.command == block.command && f.number == block.number) {
+      if (f.skip > 0) {
+        --f.skip;
+        continue;
+      }
       --f.times;
       return &f;
     }
@@ -150,9 +156,11 @@ const TBlockFault* TBlockFrontEnd::TakeFault(const TPlainBlock& block) {
 }
 
 TLineReply TBlockFrontEnd::Answer(const TPlainBlock& block, bool damage) {
-  if (block.command == kBlockConnection) return {{Connection(block)}};
+  const bool memory_query = block.command == kBlockConnection && block.number == kBlockMemoryQuery;
+  if (block.command == kBlockConnection && !memory_query) return {{Connection(block)}};
   if (session_speed_ == 0) return {{kBlockRefuse}};
   if (loader_awake_) return {{block.command == kBlockDownload ? Download(block) : kBlockRefuse}};
+  if (block.command == kBlockDepartments || block.command == kBlockPlus) return {{TableBlock(block)}};
   TPlainBlock answer = block;
   if (!Query(block, answer)) return {{kBlockRefuse}};
   return {PackBlockFrame(answer, damage)};
@@ -219,13 +227,36 @@ bool TBlockFrontEnd::ImageChecksumMatches(uint16_t sum) const {
   return static_cast<uint16_t>(total) == sum;
 }
 
+// Table writes are refused while a daily Z report is due, as the framed
+// commands refuse parameter writes.
+uint8_t TBlockFrontEnd::TableBlock(const TPlainBlock& block) {
+  auto& s = model_.State();
+  if (s.z_report_due) return kBlockRefuse;
+  const bool stored = block.command == kBlockDepartments ? WriteDepartmentBlock(s, block.number, block.data)
+                                                         : WritePluBlock(s, block.number, block.data);
+  return stored ? kBlockAck : kBlockRefuse;
+}
+
 // Status blocks 0 and 1 of query command 0: mode (2 fiscal, 1 not), whether
 // a daily report is due, 0x35 at byte 7 while the journal module is open;
-// then the model and firmware version.
+// then the model and firmware version. Query 10 answers the departments,
+// the memory query the fiscal-memory block its data asks for.
 bool TBlockFrontEnd::Query(const TPlainBlock& block, TPlainBlock& answer) const {
-  if (block.command != 0 || block.number > 1) return false;
   const auto& s = model_.State();
   answer = block;
+  if (block.command == kBlockDepartmentQuery && block.number == 0) {
+    answer.data = ReadDepartmentBlock(s);
+    return true;
+  }
+  if (block.command == kBlockConnection) {
+    const size_t index = size_t{block.data[0]} | size_t{block.data[1]} << 8;
+    if (index >= kFiscalMemoryBlocks) return false;
+    const std::string image = FiscalMemoryImage(s);
+    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(index * kFiscalMemoryBlockSize),
+                kFiscalMemoryBlockSize, answer.data.begin());
+    return true;
+  }
+  if (block.command != kBlockStatusQuery || block.number > 1) return false;
   answer.data.fill(0);
   if (block.number == 0) {
     answer.data[0] = s.fiscal ? 2 : 1;

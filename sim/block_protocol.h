@@ -23,6 +23,14 @@ inline constexpr uint8_t kBlockDownload = 0x0F;
 inline constexpr uint16_t kBlockConnect = 1;
 inline constexpr uint16_t kBlockDisconnect = 2;
 inline constexpr uint16_t kFirstPageBlock = 16;
+// Transfers while connected and the loader sleeps: status (query 0), the
+// departments (query 10, blocks 12), the PLUs (blocks 13) and the fiscal
+// memory (query 0x0E on block 0x10, the memory block number in data 0..1).
+inline constexpr uint8_t kBlockStatusQuery = 0x00;
+inline constexpr uint8_t kBlockDepartmentQuery = 10;
+inline constexpr uint8_t kBlockDepartments = 12;
+inline constexpr uint8_t kBlockPlus = 13;
+inline constexpr uint16_t kBlockMemoryQuery = 0x10;
 
 // The plain block of a frame: command, block number, 256 data bytes.
 struct TPlainBlock {
@@ -43,12 +51,14 @@ enum class TBlockFaultKind {
   kVanish,       // the line goes away when the frame comes in
 };
 
-// A fault for the frames of one command and block number, used `times` times.
+// A fault for the frames of one command and block number, used `times` times
+// once `skip` such frames went by untouched.
 struct TBlockFault {
   TBlockFaultKind kind = TBlockFaultKind::kRefuse;
   uint8_t command = 0;
   uint16_t number = 0;
   int times = 1;
+  int skip = 0;
 };
 
 // One frame as it came in, for the tests.
@@ -85,6 +95,7 @@ class TBlockFrontEnd {
   TLineReply Answer(const TPlainBlock& block, bool damage);
   uint8_t Connection(const TPlainBlock& block);
   uint8_t Download(const TPlainBlock& block);
+  uint8_t TableBlock(const TPlainBlock& block);
   bool Query(const TPlainBlock& block, TPlainBlock& answer) const;
   bool ImageChecksumMatches(uint16_t sum) const;
 

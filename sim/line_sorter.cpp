@@ -19,6 +19,10 @@ std::optional<TLineUnit> TLineSorter::Next() {
   return unit;
 }
 
+void TLineSorter::Quiet() {
+  if (current_ && current_->kind == TUnitKind::kFramed && current_->bytes.size() == 1) current_.reset();
+}
+
 void TLineSorter::Start(TUnitKind kind, uint8_t byte, int speed) {
   current_ = TLineUnit{kind, {byte}, speed};
   after_etx_ = false;

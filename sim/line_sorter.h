@@ -47,6 +47,10 @@ class TLineSorter {
 
   void Feed(const uint8_t* data, size_t count, int speed);
   std::optional<TLineUnit> Next();
+  // The line has been quiet for a while. The library ends its framed
+  // requests with three delimiters; the last one must not swallow whatever
+  // protocol speaks next on the line.
+  void Quiet();
 
  private:
   void Start(TUnitKind kind, uint8_t byte, int speed);

@@ -7,26 +7,12 @@
 namespace orvx::sim {
 namespace {
 
-using TCheck = std::optional<TAnswer>;
-
-// The first refusal among the checks, if any.
-TCheck First(std::initializer_list<TCheck> checks) {
-  for (const auto& c : checks) {
-    if (c) return c;
-  }
-  return std::nullopt;
-}
-
-TCheck Length(const std::string& data, size_t n) {
-  if (data.size() == n) return std::nullopt;
-  return TAnswer::Error(kErrDataLength);
-}
-
 bool Only(const std::string& s, const char* allowed) { return s.find_first_not_of(allowed) == std::string::npos; }
 
 TAnswer SetHeaderLine(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({RequireService(s), RequireNoZReportDue(s), Length(d, 2 + kLineWidth)})) return *e;
+  if (auto e = First({RequireService(s), RequireNoZReportDue(s), RequireLength(d, 2 + kLineWidth)}))
+    return *e;
   // The header names the owner whom the fiscal memory records.
   if (s.fiscal) return TAnswer::Error(kErrFiscalMode);
   if (d[0] < '1' || d[0] > '0' + kHeaderLines || d[1] != '0') return TAnswer::Error(kErrBadData);
@@ -36,7 +22,8 @@ TAnswer SetHeaderLine(TRegisterModel& m, const std::string& d) {
 
 TAnswer SetFooterLine(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), Length(d, 1 + kLineWidth)})) return *e;
+  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), RequireLength(d, 1 + kLineWidth)}))
+    return *e;
   if (d[0] < '1' || d[0] > '0' + kFooterLines) return TAnswer::Error(kErrBadData);
   s.footer[d[0] - '1'] = d.substr(1);
   return TAnswer::Ok();
@@ -44,7 +31,7 @@ TAnswer SetFooterLine(TRegisterModel& m, const std::string& d) {
 
 TAnswer SetTaxRates(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), Length(d, 16)})) return *e;
+  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), RequireLength(d, 16)})) return *e;
   if (!AllDigits(d)) return TAnswer::Error(kErrTaxRate);
   bool changed = false;
   for (int i = 0; i < 4; ++i) {
@@ -66,7 +53,7 @@ TAnswer ReadTaxRates(TRegisterModel& m, const std::string&) {
 
 TAnswer SystemFlags(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({Length(d, 9), RequireProgramming(s)})) return *e;
+  if (auto e = First({RequireLength(d, 9), RequireProgramming(s)})) return *e;
   if (d[0] == '0') return TAnswer::Ok(s.system_flags);
   if (d[0] != '1' || !Only(d.substr(1), "01")) return TAnswer::Error(kErrBadData);
   if (auto e = RequireNoZReportDue(s)) return *e;
@@ -76,7 +63,7 @@ TAnswer SystemFlags(TRegisterModel& m, const std::string& d) {
 
 TAnswer Limits(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = Length(d, 9)) return *e;
+  if (auto e = RequireLength(d, 9)) return *e;
   if (d[0] == '0') return TAnswer::Ok(s.limits);
   if (d[0] != '1' || !AllDigits(d.substr(1))) return TAnswer::Error(kErrBadData);
   if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s)})) return *e;
@@ -86,7 +73,7 @@ TAnswer Limits(TRegisterModel& m, const std::string& d) {
 
 TAnswer BarcodeType(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), Length(d, 4)})) return *e;
+  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), RequireLength(d, 4)})) return *e;
   if (!AllDigits(d)) return TAnswer::Error(kErrBarcode);
   const int prefix = std::stoi(d.substr(0, 2)), type = std::stoi(d.substr(2));
   if (prefix < 20 || prefix > 29 || type > 36) return TAnswer::Error(kErrBarcode);
@@ -96,7 +83,7 @@ TAnswer BarcodeType(TRegisterModel& m, const std::string& d) {
 
 TAnswer Currency(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({Length(d, 23), RequireProgramming(s)})) return *e;
+  if (auto e = First({RequireLength(d, 23), RequireProgramming(s)})) return *e;
   if (d[1] < '1' || d[1] > '0' + kCurrencyCount) return TAnswer::Error(kErrBadData);
   auto& c = s.currencies[d[1] - '1'];
   if (d[0] == '1') return TAnswer::Ok(std::string(1, d[1]) + c.name + c.rate + c.decimals + c.print_decimals);
@@ -111,7 +98,7 @@ TAnswer Currency(TRegisterModel& m, const std::string& d) {
 
 TAnswer Clerk(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({Length(d, 15), RequireProgramming(s)})) return *e;
+  if (auto e = First({RequireLength(d, 15), RequireProgramming(s)})) return *e;
   if (d[1] < '1' || d[1] > '0' + kClerkCount) return TAnswer::Error(kErrNoClerk);
   if (d[0] == '0') {
     std::string a;
@@ -127,7 +114,7 @@ TAnswer Clerk(TRegisterModel& m, const std::string& d) {
 
 TAnswer DepartmentTax(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = Length(d, 9)) return *e;
+  if (auto e = RequireLength(d, 9)) return *e;
   if (d[0] == '0') return TAnswer::Ok(s.department_tax);
   if (d[0] != '1') return TAnswer::Error(kErrBadData);
   if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s)})) return *e;
@@ -138,14 +125,14 @@ TAnswer DepartmentTax(TRegisterModel& m, const std::string& d) {
 
 TAnswer PrinterDensity(TRegisterModel& m, const std::string& d) {
   auto& s = m.State();
-  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), Length(d, 1)})) return *e;
+  if (auto e = First({RequireProgramming(s), RequireNoZReportDue(s), RequireLength(d, 1)})) return *e;
   if (d[0] < '1' || d[0] > '9') return TAnswer::Error(kErrBadData);
   s.print_density = d[0];
   return TAnswer::Ok();
 }
 
 TAnswer PrintLine(TRegisterModel& m, const std::string& d) {
-  if (auto e = Length(d, kLineWidth)) return *e;
+  if (auto e = RequireLength(d, kLineWidth)) return *e;
   m.State().paper.push_back(d);
   return TAnswer::Ok();
 }

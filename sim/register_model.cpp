@@ -105,6 +105,8 @@ TRegisterModel::TRegisterModel(TModelKind kind) {
   RegisterBlockCommands(*this);
   RegisterReportCommands(*this);
   RegisterJournalCommands(*this);
+  RegisterSaleCommands(*this);
+  RegisterServiceCommands(*this);
 }
 
 TAnswer TRegisterModel::Execute(int cmd, const std::string& data) {

@@ -91,6 +91,15 @@ struct TJournalDocument {
   std::vector<TJournalLine> lines;
 };
 
+// A receipt being rung up by the sales commands: its printed lines, the
+// amount of each sale line (for the error correction) and the total.
+struct TReceiptInProgress {
+  bool open = false;
+  std::vector<TJournalLine> lines;
+  std::vector<int64_t> sales;  // hundredths, one per sale line still on the receipt
+  int64_t total = 0;           // hundredths
+};
+
 // A journal download in progress: the stream cut into blocks.
 struct TJournalDownload {
   bool active = false;
@@ -181,6 +190,21 @@ struct TRegisterState {
   TJournalDownload download;
   size_t journal_block_size = 200;  // data bytes in each block of a download
 
+  // Sales and the drawer.
+  TReceiptInProgress receipt;
+  std::vector<TJournalLine> last_receipt;  // the last one closed, for a copy
+  std::string temporary_footer;            // printed under the next receipt only
+  int64_t drawer_cash = 0;                 // hundredths
+  int drawer_openings = 0;
+
+  // Service settings.
+  std::string jib;  // 13 characters once set
+  bool jib_confirmed = false;
+  std::string next_service = "01012027";  // ddmmyyyy
+  int maintain_day = 1;
+  int price_decimals = 2;
+  int64_t terminal_offset_s = 0;  // the terminal clock, as an offset from the host's
+
   // The speed at which the register takes the block transport's connection
   // request while its loader sleeps.
   int block_baud = 9600;
@@ -230,6 +254,15 @@ void RegisterBlockCommands(TRegisterModel& model);
 void RegisterReportCommands(TRegisterModel& model);
 // Journal blocks 95.
 void RegisterJournalCommands(TRegisterModel& model);
+// Sales, payment and the drawer: 6, 28 (buyer's tax number), 34, 37, 39, 72
+// to 81, 83, 84, 88, 90.
+void RegisterSaleCommands(TRegisterModel& model);
+// Service, passwords, dumps, memory and journal printouts: 5, 11, 12, 13,
+// 19, 20, 21, 26, 27, 28 (dump), 42, 43 (a document), 44, 45, 47, 48, 52,
+// 60, 61, 62, 65, 68, 69, 82, 87, 93, 94; and 86 with data (no GPRS module).
+// Registered after the other families: codes the catalogue gives to two
+// commands are told apart by their data here.
+void RegisterServiceCommands(TRegisterModel& model);
 
 // The register's clock now, in civil seconds.
 int64_t RegisterNow(const TRegisterState& s);

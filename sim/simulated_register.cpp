@@ -10,6 +10,9 @@ namespace {
 
 // How long the server waits for input before looking at its stop flag.
 constexpr int64_t kPollUs = 20'000;
+// A line this long without input is quiet: a lone frame delimiter is no
+// longer the start of a request.
+constexpr int64_t kQuietUs = 100'000;
 
 // A pseudo-terminal whose speed is unknown paces as 9600 bit/s.
 int LineRate(int speed) { return speed > 0 ? speed : 9600; }
@@ -103,7 +106,11 @@ void TSimulatedRegister::Serve() {
     }
     size_t got = 0;
     if (!pty_.Read(buf, sizeof buf, got, kPollUs)) break;
-    if (got == 0) continue;
+    if (got == 0) {
+      if (TickUs() - last_input_us_ >= kQuietUs) sorter_.Quiet();
+      continue;
+    }
+    last_input_us_ = TickUs();
     // The speed the PC's side is set to now is the speed these bytes came at.
     const int speed = pty_.LineSpeed();
     if (pacing_) {

@@ -109,6 +109,7 @@ class TSimulatedRegister {
   std::atomic<int64_t> chatter_us_{0};
   std::atomic<bool> pacing_{false};
   int64_t line_in_us_ = 0;  // with pacing: when the bytes read so far are all in
+  int64_t last_input_us_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<bool> vanished_{false};
   std::thread thread_;

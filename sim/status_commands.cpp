@@ -19,7 +19,7 @@ std::string HardwareStatus(const TRegisterState& s) {
   a += '0';             // fiscal memory not full
   a += '1';             // battery capacity normal
   a += '0';             // no hardware reset pressed
-  a += '0';             // no receipt open
+  a += Bit(s.receipt.open);
   a += Bit(s.z_report_due);
   a += ZeroPad(s.z_report_number, 4);
   a += ZeroPad(s.z_report_free, 4);
@@ -36,8 +36,9 @@ std::string SoftwareStatus(const TRegisterState& s) {
   std::string a = FormatCivil(kDigitsDdMmYyyy, now) + FormatCivil(kDigitsHhMmSs, now);
   a += ZeroPad(s.receipt_no, 6);
   a += "000000";
-  a += ZeroPad(0, 10);  // no sale in progress, subtotal 0
-  a += "00";            // receipt not open, payment not started
+  a += AmountField(s.receipt.total);
+  a += Bit(s.receipt.open);
+  a += '0';  // payment not started
   a += Bit(s.service_mode);
   a += Bit(s.owner_mode);
   a += Bit(s.z_report_due);

@@ -21,7 +21,7 @@ TSerialChannel::TSerialChannel(TReceiver receiver, orvx::TEventPump& pump)
 
 TSerialChannel::~TSerialChannel() { Close(); }
 
-bool TSerialChannel::Open(const std::string& comm_name, int speed) {
+bool TSerialChannel::Open(const std::string& comm_name, int speed, TOpenFailure failure) {
   Close();
   FSpeed = speed;
   orvx::LineSettings settings;
@@ -29,7 +29,8 @@ bool TSerialChannel::Open(const std::string& comm_name, int speed) {
   settings.xon_xoff_input = true;
   const std::string device = orvx::ResolvePortName(comm_name);
   if (device.empty() || FPort.Open(device, settings) != orvx::PortStatus::kOk) {
-    ShowMessage("Error opening " + comm_name + "!\r\nplease select other ports.");
+    if (failure == TOpenFailure::kShow)
+      ShowMessage("Error opening " + comm_name + "!\r\nplease select other ports.");
     return false;
   }
   // Pseudo-terminals and some adapters have no modem lines; that is no failure.
@@ -50,9 +51,11 @@ void TSerialChannel::Close() {
   SendDone = true;
 }
 
-void TSerialChannel::SetSpeed(int speed) {
+bool TSerialChannel::SetSpeed(int speed) {
   FSpeed = speed;
-  if (FPort.IsOpen() && FPort.SetSpeed(speed) != orvx::PortStatus::kOk) FLineFailed = Cancel = true;
+  if (!FPort.IsOpen() || FPort.SetSpeed(speed) == orvx::PortStatus::kOk) return true;
+  FLineFailed = Cancel = true;
+  return false;
 }
 
 void TSerialChannel::Send(const uint8_t* data, size_t count) {
@@ -111,7 +114,8 @@ std::vector<std::string> TSerialChannel::HexLines(const uint8_t* data, size_t co
 
 bool TSerialChannel::SaveDebugLog() const {
   TTargetFile file;
-  if (!file.Create(orvx::ProgramDirectory() / "DEBUG.LOG")) return false;
+  const auto directory = orvx::ProgramOutputDirectory();
+  if (directory.empty() || !file.Create(directory / "DEBUG.LOG")) return false;
   for (const auto& line : DebugLines) file.WriteLine(line);
   return file.Commit();
 }

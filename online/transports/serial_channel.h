@@ -25,6 +25,8 @@ class TSerialChannel {
   using TReceiver = std::function<void(const uint8_t* data, size_t count)>;
 
   enum class TWaitEnd { kDone, kTimedOut, kCancelled };
+  // Whether a port that cannot be opened is announced to the user.
+  enum class TOpenFailure { kShow, kQuiet };
 
   explicit TSerialChannel(TReceiver receiver, orvx::TEventPump& pump = orvx::TEventPump::Default());
   ~TSerialChannel();
@@ -33,14 +35,15 @@ class TSerialChannel {
 
   // Opens `comm_name` ("COMn" or a device path) at `speed`: 8N1, DTR off,
   // RTS on, no hardware or sending-side flow control, receive-side XON/XOFF.
-  // False, after "Error opening <name>!" CR LF "please select other ports."
-  // went to the library's message sink, when it cannot be opened.
-  bool Open(const std::string& comm_name, int speed);
+  // False when it cannot be opened, with kShow after "Error opening <name>!"
+  // CR LF "please select other ports." went to the library's message sink.
+  bool Open(const std::string& comm_name, int speed, TOpenFailure failure = TOpenFailure::kShow);
   void Close();
   bool IsOpen() const { return FPort.IsOpen(); }
 
-  // Speed used from now on; applied at once when open.
-  void SetSpeed(int speed);
+  // Speed used from now on; applied at once when open. False when the open
+  // line refused it: the line then counts as failed (Cancel).
+  bool SetSpeed(int speed);
   int Speed() const { return FSpeed; }
 
   // SendDone := false and the bytes go out; SendDone turns true once they
@@ -68,8 +71,8 @@ class TSerialChannel {
   // Two uppercase hex digits and a blank per byte, a new line after every
   // `per_line` bytes (0: one line).
   static std::vector<std::string> HexLines(const uint8_t* data, size_t count, size_t per_line);
-  // Writes DebugLines to "DEBUG.LOG" in the host program's directory,
-  // replacing it; false when it cannot be written.
+  // Writes DebugLines to "DEBUG.LOG" in the directory the host program
+  // writes its files to, replacing it; false when it cannot be written.
   bool SaveDebugLog() const;
 
  private:

@@ -26,14 +26,19 @@ std::string OneLine(std::string utf8) {
 }  // namespace
 
 int Report(const TOutcome& outcome) {
+  return ReportAs(outcome, outcome.result == 0,
+                  outcome.result == 0 ? std::string() : Utf16ToUtf8(ErrorMessage(outcome.result)));
+}
+
+int ReportAs(const TOutcome& outcome, bool success, const std::string& message) {
   std::printf("result: %d\n", outcome.result);
-  if (outcome.result != 0) {
-    std::string message = Utf16ToUtf8(ErrorMessage(outcome.result));
+  if (!success) {
+    std::string line = message;
     // The carriage return inside the text of -1 becomes a blank.
-    for (char& c : message) {
+    for (char& c : line) {
       if (c == '\r' || c == '\n') c = ' ';
     }
-    std::printf("message: %s\n", OneLine(message).c_str());
+    std::printf("message: %s\n", OneLine(line).c_str());
     std::fflush(stdout);
     return kExitFailed;
   }

@@ -45,6 +45,9 @@ struct TOutcome {
 // result and its message are printed. Control characters from the register,
 // which would break a line or the terminal, are printed as '.'.
 int Report(const TOutcome& outcome);
+// The same for a result whose success and message the caller judges (the
+// library's exports have results of their own); `message` is UTF-8.
+int ReportAs(const TOutcome& outcome, bool success, const std::string& message);
 
 // The link's last answer as an outcome (data and end mark when result is 0).
 TOutcome LinkOutcome(int32_t result);

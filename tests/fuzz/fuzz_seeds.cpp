@@ -4,6 +4,7 @@
 #include <string>
 
 #include "online/journal/ecc_control.h"
+#include "online/kv9/kv9_frame.h"
 #include "online/transports/block_frame.h"
 #include "online/transports/text_frame.h"
 #include "tests/online/fixtures.h"
@@ -93,6 +94,21 @@ int main(int argc, char** argv) {
   Seed(root, "text_frame", "stream", Cat({Bytes{'x', 0x15}, text("Z0001 R0001\r\nCHLIEB"), text("RFR"), text("")}));
   Seed(root, "text_frame", "restart", Cat({Bytes{0x02, 'A', 'B'}, text("OK")}));
   Seed(root, "text_frame", "oversized", text(std::string(5000, 'A')));
+
+  // Catalogue answers: a piece size, then a damaged answer, a good one and
+  // trailing delimiters.
+  const Bytes good = {0xC0, 0x05, 0xAA, 0x55, 'O', '0', 0xDB, 0xDC, 0x0F, 0xC0};
+  Seed(root, "catalogue_answer", "damaged_then_good",
+       Cat({Bytes{3}, Bytes{0xC0, 0x05, 0xAA, 0x55, 'O', '0', 0xDB, 0x41, 0x00, 0xC0}, good,
+            Bytes{0xC0, 0xC0}}));
+  Seed(root, "catalogue_answer", "request",
+       Cat({Bytes{63}, online::kv9_frame::BuildRequest(7, Bytes{'9', '6'})}));
+
+  // Table files: departments and PLUs with every kind of field.
+  Seed(root, "table_files", "departments",
+       fixtures::ToBytes("Food 2\t2\t1,50\t0\r\n  \r\nDrinks\r\nX\tnone\t\t-0,01\r\n"));
+  Seed(root, "table_files", "plus",
+       fixtures::ToBytes("1\t4006381333931\tBread\t0,375\t3\t12,5\r\n2\tx\tMilk\r\n"));
 
   Seed(root, "extract", "records", Cat({fixtures::TextRecord(fields), fixtures::TextRecord(fields), Bytes(9, '1')}));
   return 0;

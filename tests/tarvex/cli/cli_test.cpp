@@ -24,7 +24,7 @@ TEST_F(CliTest, ExecPrintsResultDataAndEnd) {
   EXPECT_EQ(Cli("exec 90 --hex 'c0 DB 00'").out, "result: 0\ndata: C0 DB 00\n");
   EXPECT_EQ(Cli("exec 90").out, "result: 0\n");
   EXPECT_EQ(Cli("exec 91").out, "result: 0\ndata: 30 30 01\nend: yes\n");
-  const TCliRun refused = Cli("exec 12");
+  const TCliRun refused = Cli("exec 99");  // a command the register does not know
   EXPECT_EQ(refused.out, "result: 1\nmessage: Nepovolená funkcia\n");
   EXPECT_EQ(refused.status, 1);
   // Every process opens the link anew: each of these was packet 1.

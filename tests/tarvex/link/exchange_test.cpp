@@ -73,7 +73,7 @@ TEST_F(ExchangeTest, StuffedBytesSurviveBothDirections) {
 TEST_F(ExchangeTest, AnswerWithoutDataAndRegisterErrors) {
   ASSERT_EQ(Exec(90, ""), 0);
   EXPECT_EQ(link.RecvCount(), 0);
-  EXPECT_EQ(Exec(12, ""), 1);  // a command the register does not know
+  EXPECT_EQ(Exec(99, ""), 1);  // a command the register does not know
   reg_.WithModel([](sim::TRegisterModel& m) {
     m.Handle(91, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(5); });
     m.Handle(92, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::EndOfData("ab"); });

@@ -112,8 +112,13 @@ std::optional<TPlu> RowToPlu(const TGridTable& table, int row, char16_t separato
   }
   plu.name = (table.Cell(row, kPluNameCol) + std::u16string(kNameWidth, u' ')).substr(0, kNameWidth);
   const auto price = AmountUnits(table.Cell(row, kPluPriceCol), separator, kPluPriceDecimals);
-  const auto stock = AmountUnits(table.Cell(row, kPluStockCol), separator, kPluStockDecimals);
+  const std::u16string& stock_cell = table.Cell(row, kPluStockCol);
+  const auto stock = AmountUnits(stock_cell, separator, kPluStockDecimals);
   if (!price || !stock || !RecordNumberField(*price) || !RecordNumberField(*stock)) return std::nullopt;
+  // The stock goes as edited: a text that is no number would wipe the
+  // register's stock unseen (its check leaves such a text as it is).
+  double ignored = 0;
+  if (!stock_cell.empty() && !TryParseDecimal(stock_cell, separator, ignored)) return std::nullopt;
   plu.price = *price;
   plu.stock = *stock;
   int32_t dept = 1;

@@ -81,7 +81,7 @@ struct TPlu {
 // empty PLU (name blank, price 0, department 1, stock 0). Nothing when a
 // value would not arrive as the row says: an EAN with other characters than
 // digits and spaces, a department outside 1..8, a price or stock beyond what
-// the record carries.
+// the record carries, a stock that is no number.
 std::optional<TPlu> RowToPlu(const TGridTable& table, int row, char16_t separator);
 
 // The 51-character record text: code 14, name 16, price 10, department 1,

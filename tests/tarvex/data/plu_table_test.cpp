@@ -123,6 +123,7 @@ TEST(RowToPlu, RecordTextOfEachKindOfRow) {
       {"department 0 would not arrive", u"5", u"X", u"1", u"0", u"", u""},
       {"a price no record carries", u"5", u"X", u"99999999999", u"1", u"", u""},
       {"an EAN with a letter would be sent as 0", u"12a", u"X", u"1", u"1", u"", u""},
+      {"a stock that is no number would wipe the register's", u"5", u"X", u"1", u"1", u"abc", u""},
   };
   for (const auto& c : cases) {
     TGridTable table(1, kPluColumns);

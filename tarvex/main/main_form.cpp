@@ -128,8 +128,8 @@ QAction* TMainForm::MakeAction(const QString& caption, void (TMainForm::*handler
 void TMainForm::BuildMenu() {
   Pripojenie = MakeAction(QStringLiteral("Nastavenie pripojenia"), &TMainForm::PripojenieExecute);
   Parametre = MakeAction(QStringLiteral("Parametre"), &TMainForm::NotAvailableYet);
-  Plu = MakeAction(QStringLiteral("Plu"), &TMainForm::NotAvailableYet);
-  Department = MakeAction(QStringLiteral("Oddelenia"), &TMainForm::NotAvailableYet);
+  Plu = MakeAction(QStringLiteral("Plu"), &TMainForm::PluExecute);
+  Department = MakeAction(QStringLiteral("Oddelenia"), &TMainForm::DepartmentExecute);
   Fiskalizacia = MakeAction(QStringLiteral("Fiskalizácia"), &TMainForm::NotAvailableYet);
   Uploadejdata = MakeAction(QStringLiteral("Sťahovanie EJ"), &TMainForm::NotAvailableYet);
   actUploadEjSave = MakeAction(QStringLiteral("Sťahovanie EJ s ukladaním"), &TMainForm::NotAvailableYet);

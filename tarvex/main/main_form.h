@@ -67,6 +67,10 @@ class TMainForm : public QMainWindow {
   void PmodepassExecute();
   void OprogrameExecute();
 
+  // Editors.
+  void PluExecute();
+  void DepartmentExecute();
+
   // Status bar panels: 0 drawn by the program, 1 the P-mode password.
   TStatusPanel* StatusPanel0 = nullptr;
   QLabel* StatusPanel1 = nullptr;

@@ -104,6 +104,7 @@ void TSimulatedRegister::Serve() {
     size_t got = 0;
     if (!pty_.Read(buf, sizeof buf, got, kPollUs)) break;
     if (got == 0) continue;
+    bytes_in_ += got;
     // The speed the PC's side is set to now is the speed these bytes came at.
     const int speed = pty_.LineSpeed();
     if (pacing_) {
@@ -214,6 +215,7 @@ void TSimulatedRegister::Send(const TBytes& frame, const TAnswerShape& shape) {
 }
 
 void TSimulatedRegister::WriteBytes(const uint8_t* data, size_t count) {
+  bytes_out_ += count;
   if (!pacing_) {
     pty_.Write(data, count);
     return;

@@ -189,19 +189,23 @@ TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16
 }
 
 TTableTransfer ReadPluTable(uint8_t model, std::vector<TPlu>& plus, const TTransferProgress& progress) {
-  const int blocks = PluBlockCount(model);
+  return ReadPluBlocks(0, PluBlockCount(model), plus, progress);
+}
+
+TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus, const TTransferProgress& progress) {
   TTableTransfer out;
   std::vector<TPlu> read;
-  read.reserve(static_cast<size_t>(blocks) * kRecordsPerBlock);
+  read.reserve(static_cast<size_t>(std::max(count, 0)) * kRecordsPerBlock);
   std::vector<std::u16string> records;
-  for (int block = 0; block < blocks; ++block) {
+  for (int i = 0; i < count; ++i) {
+    const int block = first + i;
     out.result = ReadPluBlock(block, records);
     if (out.result != 0) return out;
-    for (size_t i = 0; i < kRecordsPerBlock; ++i) {
-      read.push_back(RecordTextToPlu(records[i]));
-      if (read.back().unshown != 0) out.unshown.push_back(PluNumber(block, i));
+    for (size_t k = 0; k < kRecordsPerBlock; ++k) {
+      read.push_back(RecordTextToPlu(records[k]));
+      if (read.back().unshown != 0) out.unshown.push_back(PluNumber(block, k));
     }
-    Report(progress, block + 1, blocks);
+    Report(progress, i + 1, count);
   }
   plus = std::move(read);
   return out;

@@ -26,6 +26,14 @@ bool IsPrintable(const QKeyEvent* event) {
          (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
 }
 
+// The column's width, wide enough for a full cell of digits in the font at
+// hand: the widths were laid out for a face whose digits are narrower.
+int ColumnWidth(const TGridColumn& column, const QFontMetrics& metrics) {
+  if (column.keys != TCellKeys::kDigits && column.keys != TCellKeys::kNumber) return column.width;
+  const int digits = metrics.horizontalAdvance(QString(column.max_length, u'0'));
+  return std::max(column.width, digits + kTextLeft + kTextRight + 1);
+}
+
 }  // namespace
 
 // The in-place editor: printable keys pass the grid's key filter (a refused
@@ -88,11 +96,12 @@ class TGridDelegate : public QStyledItemDelegate {
     const QRect cell = option.rect;
     const bool fixed = index.column() == 0;
     const bool selected = !fixed && (option.state & QStyle::State_Selected);
+    // The fixed column is never current, which must not grey it out.
     const QPalette& palette = option.palette;
+    const auto colour = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
     painter->save();
-    painter->fillRect(cell, fixed ? palette.button() : selected ? palette.highlight() : palette.base());
-    painter->setPen(fixed ? palette.buttonText().color()
-                          : selected ? palette.highlightedText().color() : palette.text().color());
+    painter->fillRect(cell, colour(fixed ? QPalette::Button : selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(colour(fixed ? QPalette::ButtonText : selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setClipRect(cell);
     const Qt::Alignment align = Alignment(index.column());
     QRect text = cell.adjusted(0, kTextTop, 0, 0);
@@ -136,7 +145,7 @@ TStringGrid::TStringGrid(TGridModel& model, TValidateCell validate, TAcceptKey a
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setHighlightSections(false);
-  for (int c = 0; c < model.columnCount(); ++c) setColumnWidth(c, model.Column(c).width);
+  for (int c = 0; c < model.columnCount(); ++c) setColumnWidth(c, ColumnWidth(model.Column(c), fontMetrics()));
   connect(qApp, &QApplication::focusChanged, this, &TStringGrid::FocusChanged);
   if (model.rowCount() > 0) SetCurrentCell(1, 1);
 }
@@ -150,7 +159,8 @@ void TStringGrid::SetCurrentCell(int column, int row) {
   const QModelIndex target = FModel.index(row - 1, column);
   if (!target.isValid()) return;
   selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
-  scrollTo(target);
+  // Before the grid has its size, scrolling would only move the top row away.
+  if (isVisible()) scrollTo(target);
 }
 
 bool TStringGrid::CommitCell() {

@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 
 #include "tarvex/common/dialogs.h"
@@ -18,6 +20,9 @@ namespace orvx {
 namespace {
 
 constexpr int kPanelHeight = 33;
+// The pixel sizes of the editors were laid out for an 8-point face; a larger
+// default would cut the codes and the captions short.
+constexpr int kFontPoints = 8;
 const QString kOpenFilter = QStringLiteral("*.txt|*.txt|*.*|*.*");
 const QString kSaveFilter = QStringLiteral("File|*.txt");
 const QString kDefaultExtension = QStringLiteral("txt");
@@ -48,6 +53,9 @@ TTableForm::TTableForm(const TShape& shape, QWidget* parent)
       FKeyColumn(shape.key_column) {
   setObjectName(QString::fromLatin1(shape.name));
   setWindowTitle(shape.caption);
+  QFont small = font();
+  small.setPointSize(kFontPoints);
+  setFont(small);
   const TKeyRule accept = shape.accept_key;
   Grid = new TStringGrid(
       FModel, [this](int column, int row) { return ValidateCell(column, row); },
@@ -80,7 +88,11 @@ TTableForm::TTableForm(const TShape& shape, QWidget* parent)
   gridPanel->addWidget(Grid);
   layout->addLayout(gridPanel, 1);
   layout->addWidget(panel);
-  setFixedSize(shape.client);
+  // Wider than laid out only when the font's digits need it, so that no
+  // column has to be scrolled to.
+  int columns = 2 * Grid->frameWidth() + Grid->verticalScrollBar()->sizeHint().width() + 2 * shape.grid_margin;
+  for (int c = 0; c < FModel.columnCount(); ++c) columns += Grid->columnWidth(c);
+  setFixedSize(std::max(shape.client.width(), columns), shape.client.height());
 }
 
 char16_t TTableForm::Separator() {

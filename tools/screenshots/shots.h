@@ -25,5 +25,7 @@ using TShotList = std::vector<TShot>;
 void AddCommonShots(TShotList& shots);
 // The main window on each model, and the status reports.
 void AddMainShots(TShotList& shots);
+// The PLU editor, its range dialog, the departments editor.
+void AddEditorShots(TShotList& shots);
 
 }  // namespace orvx

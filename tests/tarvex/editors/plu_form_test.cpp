@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -111,15 +112,19 @@ class PluFormTest : public testing::TRegisterFixture {
 
 TEST_F(PluFormTest, LaidOutAsTheProgramAlwaysWas) {
   EXPECT_EQ(form->windowTitle(), "Plu");
-  EXPECT_EQ(form->size(), QSize(576, 496));
+  EXPECT_EQ(form->height(), 496);
+  EXPECT_GE(form->width(), 576);
   EXPECT_EQ(form->MaxPluCount, 3000);
   EXPECT_EQ(form->Model().rowCount(), 3000);
   const QStringList headers{"Číslo", "EAN", "Názov", "Cena", "Oddelenie (1-8)", "Sklad"};
   const int widths[] = {50, 84, 150, 78, 97, 90};
   for (int c = 0; c < 6; ++c) {
     EXPECT_EQ(form->Model().headerData(c, Qt::Horizontal).toString(), headers[c]);
-    EXPECT_EQ(form->Grid->columnWidth(c), widths[c]) << c;
+    EXPECT_GE(form->Grid->columnWidth(c), widths[c]) << "as laid out, or as wide as the digits need " << c;
   }
+  EXPECT_GE(form->Grid->columnWidth(kPluEanCol), form->Grid->fontMetrics().horizontalAdvance("0000000000000"));
+  ShowActive(*form);
+  EXPECT_FALSE(form->Grid->horizontalScrollBar()->isVisible()) << "every column in view";
   EXPECT_EQ(form->Model().data(form->Model().index(2999, 0)).toString(), "3000");
   EXPECT_EQ(form->Grid->verticalHeader()->defaultSectionSize(), 20);
   QStringList captions;

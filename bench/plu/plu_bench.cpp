@@ -59,7 +59,8 @@ TFigures Measure(sim::TSimulatedRegister& reg, Transfer&& transfer) {
   f.ok = transfer() == 0;
   f.wall_ms = (TickUs() - t0) / 1e3;
   const auto after = reg.LineBytes();
-  const double wire_s = static_cast<double>(after.in - before.in + after.out - before.out) / kLineBytesPerSecond;
+  const double wire_s =
+      static_cast<double>(after.in - before.in + after.out - before.out) / kLineBytesPerSecond;
   f.limit_ms = wire_s * 1e3 + kBlocks * static_cast<double>(Link.Timing().send_pause_ms);
   return f;
 }
@@ -108,9 +109,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "a transfer failed\n");
     return 1;
   }
-  std::printf("plu send ratio %.4f (%.0f ms against a limit of %.0f ms, %d blocks at 9600 bit/s; goal <= 1.05)\n",
-              send.wall_ms / send.limit_ms, send.wall_ms, send.limit_ms, kBlocks);
-  std::printf("plu read ratio %.4f (%.0f ms against a limit of %.0f ms, %d blocks at 9600 bit/s; goal <= 1.05)\n",
-              read.wall_ms / read.limit_ms, read.wall_ms, read.limit_ms, kBlocks);
+  std::printf(
+      "plu send ratio %.4f (%.0f ms against a limit of %.0f ms, %d blocks at 9600 bit/s; goal <= 1.05)\n",
+      send.wall_ms / send.limit_ms, send.wall_ms, send.limit_ms, kBlocks);
+  std::printf(
+      "plu read ratio %.4f (%.0f ms against a limit of %.0f ms, %d blocks at 9600 bit/s; goal <= 1.05)\n",
+      read.wall_ms / read.limit_ms, read.wall_ms, read.limit_ms, kBlocks);
   return 0;
 }

@@ -130,8 +130,8 @@ int RunPluSend(TArgs& args, const std::string& port) {
   const char16_t separator = HostDecimalSeparator();
   TGridTable table(model ? MaxPluCount(*model) : largest, kPluColumns);
   LoadTable(table, file);
-  CheckCells(table, first, to_given != 0 ? std::min(to_given, table.RowCount()) : table.RowCount(), ValidatePluCell,
-             PluColumn, separator);
+  CheckCells(table, first, to_given != 0 ? std::min(to_given, table.RowCount()) : table.RowCount(),
+             ValidatePluCell, PluColumn, separator);
 
   if (!model) {
     int status = 0;
@@ -222,8 +222,12 @@ int RunTable(TArgs& args, const std::string& port, const char* name, int (*send)
   }
 }
 
-int RunPlu(TArgs& args, const std::string& port) { return RunTable(args, port, "plu", RunPluSend, RunPluRead); }
-int RunDept(TArgs& args, const std::string& port) { return RunTable(args, port, "dept", RunDeptSend, RunDeptRead); }
+int RunPlu(TArgs& args, const std::string& port) {
+  return RunTable(args, port, "plu", RunPluSend, RunPluRead);
+}
+int RunDept(TArgs& args, const std::string& port) {
+  return RunTable(args, port, "dept", RunDeptSend, RunDeptRead);
+}
 
 }  // namespace
 

@@ -17,8 +17,8 @@ std::vector<TSubcommand> Table() {
   for (auto append : {orvx::cli::AppendLinkSubcommands, orvx::cli::AppendLoginSubcommands,
                       orvx::cli::AppendStatusSubcommands, orvx::cli::AppendReportSubcommands,
                       orvx::cli::AppendClockSubcommands, orvx::cli::AppendParameterSubcommands,
-                      orvx::cli::AppendFiscalSubcommands, orvx::cli::AppendBlockSubcommands, orvx::cli::AppendTableSubcommands,
-                      orvx::cli::AppendJournalSubcommands}) {
+                      orvx::cli::AppendFiscalSubcommands, orvx::cli::AppendBlockSubcommands,
+                      orvx::cli::AppendTableSubcommands, orvx::cli::AppendJournalSubcommands}) {
     append(table);
   }
   return table;

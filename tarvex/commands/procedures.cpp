@@ -39,7 +39,9 @@ std::u16string GetText(const TBlockBuffer& buffer, size_t count) {
   return AnsiToUnicode(std::string_view(buffer.data(), std::min(count, buffer.size())));
 }
 
-int PluNumber(int block, size_t index) { return block * static_cast<int>(kRecordsPerBlock) + static_cast<int>(index) + 1; }
+int PluNumber(int block, size_t index) {
+  return block * static_cast<int>(kRecordsPerBlock) + static_cast<int>(index) + 1;
+}
 
 TTableTransfer Refusal(int number) {
   TTableTransfer out;
@@ -137,7 +139,9 @@ TRegisterIdentity IdentifyRegister(const std::function<void(int32_t code)>& on_f
   return id;
 }
 
-int PluBlockCount(uint8_t model) { return MaxPluCount(model) / static_cast<int>(kRecordsPerBlock); }
+int PluBlockCount(uint8_t model) {
+  return MaxPluCount(model) / static_cast<int>(kRecordsPerBlock);
+}
 
 TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16_t separator,
                             const TTransferProgress& progress) {
@@ -192,7 +196,8 @@ TTableTransfer ReadPluTable(uint8_t model, std::vector<TPlu>& plus, const TTrans
   return ReadPluBlocks(0, PluBlockCount(model), plus, progress);
 }
 
-TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus, const TTransferProgress& progress) {
+TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus,
+                             const TTransferProgress& progress) {
   TTableTransfer out;
   std::vector<TPlu> read;
   read.reserve(static_cast<size_t>(std::max(count, 0)) * kRecordsPerBlock);

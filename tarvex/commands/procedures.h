@@ -130,7 +130,8 @@ TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16
 // order; otherwise it is untouched.
 TTableTransfer ReadPluTable(uint8_t model, std::vector<TPlu>& plus, const TTransferProgress& progress);
 // The same for `count` blocks from block `first` (PLUs 8 * first + 1 on).
-TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus, const TTransferProgress& progress);
+TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus,
+                             const TTransferProgress& progress);
 
 // Sends departments 1..8 (rows of `table`) in one exchange.
 TTableTransfer SendDepartments(const TGridTable& table, char16_t separator);

@@ -20,7 +20,9 @@ constexpr TGridColumn kColumns[] = {
     {u"Limitná cena", 9, TCellKeys::kNumber, TCellAlign::kRight, 96, "at most 9999999.99"},
 };
 
-TCellCheck Refused(std::u16string_view text, TCellFault fault) { return {false, std::u16string(text), fault}; }
+TCellCheck Refused(std::u16string_view text, TCellFault fault) {
+  return {false, std::u16string(text), fault};
+}
 
 // A single digit of the record; `fallback` when the cell is no whole number.
 std::optional<std::u16string> DigitField(const std::u16string& cell, int32_t fallback) {
@@ -88,7 +90,8 @@ std::optional<std::u16string> DepartmentRecordText(const TGridTable& table, int 
   const auto unit = PriceField(table.Cell(row, kDeptUnitPriceCol), separator);
   const auto limit = PriceField(table.Cell(row, kDeptLimitPriceCol), separator);
   if (!tax || !single || !unit || !limit) return std::nullopt;
-  const std::u16string name = (table.Cell(row, kDeptNameCol) + std::u16string(kNameWidth, u' ')).substr(0, kNameWidth);
+  const std::u16string name =
+      (table.Cell(row, kDeptNameCol) + std::u16string(kNameWidth, u' ')).substr(0, kNameWidth);
   return name + *tax + *single + *unit + *limit;
 }
 

@@ -30,7 +30,8 @@ std::vector<std::u16string> GridFileLines(const TGridTable& table, int key_colum
 // are ignored.
 void LoadGridLines(TGridTable& table, const std::vector<std::u16string>& lines);
 
-std::string SaveGridToBytes(const TGridTable& table, int key_column, TTextEncoding encoding = TTextEncoding::kAnsi);
+std::string SaveGridToBytes(const TGridTable& table, int key_column,
+                            TTextEncoding encoding = TTextEncoding::kAnsi);
 // Reads the program's code page or UTF-8 (see DecodeTextFileBytes).
 void LoadGridFromBytes(TGridTable& table, std::string_view bytes);
 

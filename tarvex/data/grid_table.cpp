@@ -7,7 +7,8 @@
 namespace orvx {
 
 TGridTable::TGridTable(int rows, int columns)
-    : rows_(std::max(rows, 0)), columns_(std::max(columns, 0)),
+    : rows_(std::max(rows, 0)),
+      columns_(std::max(columns, 0)),
       cells_(static_cast<size_t>(rows_) * static_cast<size_t>(columns_)) {}
 
 void TGridTable::ClearRows() {
@@ -26,26 +27,36 @@ bool isValidFloatKey(std::u16string_view cell, char16_t key, char16_t separator)
   return false;
 }
 
-bool isValidIntegerKey(char16_t key) { return key >= u'0' && key <= u'9'; }
+bool isValidIntegerKey(char16_t key) {
+  return key >= u'0' && key <= u'9';
+}
 
 bool AcceptCellKey(const TGridColumn& column, std::u16string_view cell, bool has_selection, char16_t key,
                    char16_t separator) {
   if (cell.size() >= static_cast<size_t>(column.max_length) && !has_selection) return false;
   switch (column.keys) {
-    case TCellKeys::kNone: return false;
-    case TCellKeys::kDigits: return isValidIntegerKey(key);
-    case TCellKeys::kNumber: return isValidFloatKey(cell, key, separator);
-    case TCellKeys::kAny: return true;
+    case TCellKeys::kNone:
+      return false;
+    case TCellKeys::kDigits:
+      return isValidIntegerKey(key);
+    case TCellKeys::kNumber:
+      return isValidFloatKey(cell, key, separator);
+    case TCellKeys::kAny:
+      return true;
   }
   return false;
 }
 
 std::u16string_view CellFaultMessage(TCellFault fault) {
   switch (fault) {
-    case TCellFault::kDepartment: return u"Department invalid!";
-    case TCellFault::kTaxIndex: return u"Tax index invalid!";
-    case TCellFault::kSingleItem: return u"Single item invalid!";
-    default: return {};
+    case TCellFault::kDepartment:
+      return u"Department invalid!";
+    case TCellFault::kTaxIndex:
+      return u"Tax index invalid!";
+    case TCellFault::kSingleItem:
+      return u"Single item invalid!";
+    default:
+      return {};
   }
 }
 
@@ -54,13 +65,18 @@ std::string CellFaultReason(TCellFault fault, const TGridColumn& column) {
   if (!message.empty()) return Utf16ToUtf8(message);
   const std::string name = Utf16ToUtf8(column.header);
   switch (fault) {
-    case TCellFault::kNone: return {};
+    case TCellFault::kNone:
+      return {};
     case TCellFault::kTooLong:
       return name + " longer than " + std::to_string(column.max_length) + " characters";
-    case TCellFault::kNotWholeNumber: return name + " is not a whole number";
-    case TCellFault::kNotDigits: return name + " must be digits only";
-    case TCellFault::kAboveLimit: return name + " out of range (" + std::string(column.range) + ")";
-    default: return name + " invalid";
+    case TCellFault::kNotWholeNumber:
+      return name + " is not a whole number";
+    case TCellFault::kNotDigits:
+      return name + " must be digits only";
+    case TCellFault::kAboveLimit:
+      return name + " out of range (" + std::string(column.range) + ")";
+    default:
+      return name + " invalid";
   }
 }
 

@@ -26,7 +26,7 @@ struct TGridColumn {
   int max_length;  // 0: not edited
   TCellKeys keys;
   TCellAlign align;
-  int width;  // pixels
+  int width;                    // pixels
   std::string_view range = {};  // of a number column with limits, for messages
 };
 
@@ -77,11 +77,11 @@ enum class TCellFault {
   kNone,
   kTooLong,
   kNotWholeNumber,
-  kNotDigits,    // a code holds a sign
-  kAboveLimit,   // a price above its limit, a stock beyond its limit
-  kDepartment,   // "Department invalid!"
-  kTaxIndex,     // "Tax index invalid!"
-  kSingleItem,   // "Single item invalid!"
+  kNotDigits,   // a code holds a sign
+  kAboveLimit,  // a price above its limit, a stock beyond its limit
+  kDepartment,  // "Department invalid!"
+  kTaxIndex,    // "Tax index invalid!"
+  kSingleItem,  // "Single item invalid!"
 };
 
 struct TCellCheck {

@@ -29,7 +29,9 @@ constexpr TGridColumn kColumns[] = {
     {u"Sklad", 9, TCellKeys::kNumber, TCellAlign::kRight, 90, "-79999.999 to 79999.999"},
 };
 
-TCellCheck Refused(std::u16string_view text, TCellFault fault) { return {false, std::u16string(text), fault}; }
+TCellCheck Refused(std::u16string_view text, TCellFault fault) {
+  return {false, std::u16string(text), fault};
+}
 
 std::u16string Trimmed(std::u16string_view text) {
   size_t b = 0, e = text.size();
@@ -44,17 +46,24 @@ int64_t ReceivedNumber(std::u16string_view field) {
   return TryParseInt64(field, v) ? v : 0;
 }
 
-bool Unshown(std::u16string_view field) { return field.find(kUnshownMark) != std::u16string_view::npos; }
+bool Unshown(std::u16string_view field) {
+  return field.find(kUnshownMark) != std::u16string_view::npos;
+}
 
 }  // namespace
 
-const TGridColumn& PluColumn(int column) { return kColumns[column < 0 || column > kPluColumns ? 0 : column]; }
+const TGridColumn& PluColumn(int column) {
+  return kColumns[column < 0 || column > kPluColumns ? 0 : column];
+}
 
-int MaxPluCount(uint8_t model) { return model == kModelOrv ? kPluCountOrv : kPluCountDefault; }
+int MaxPluCount(uint8_t model) {
+  return model == kModelOrv ? kPluCountOrv : kPluCountDefault;
+}
 
 TCellCheck ValidatePluCell(int column, std::u16string_view text, char16_t separator) {
   if (column < 1 || column > kPluColumns) return {true, std::u16string(text)};
-  if (text.size() > static_cast<size_t>(PluColumn(column).max_length)) return Refused(text, TCellFault::kTooLong);
+  if (text.size() > static_cast<size_t>(PluColumn(column).max_length))
+    return Refused(text, TCellFault::kTooLong);
   if (text.empty() || column == kPluNameCol) return {true, std::u16string(text)};
   double v = 0;
   if (column == kPluPriceCol) {
@@ -77,8 +86,10 @@ TCellCheck ValidatePluCell(int column, std::u16string_view text, char16_t separa
   return {true, ZeroPadded(n, 1)};
 }
 
-bool AcceptPluKey(int column, std::u16string_view cell, bool has_selection, char16_t key, char16_t separator) {
-  return column >= 1 && column <= kPluColumns && AcceptCellKey(PluColumn(column), cell, has_selection, key, separator);
+bool AcceptPluKey(int column, std::u16string_view cell, bool has_selection, char16_t key,
+                  char16_t separator) {
+  return column >= 1 && column <= kPluColumns &&
+         AcceptCellKey(PluColumn(column), cell, has_selection, key, separator);
 }
 
 int CheckPluDepartments(const TGridTable& table) {
@@ -134,7 +145,8 @@ std::u16string PluToRecordText(const TPlu& plu) {
 }
 
 TPlu RecordTextToPlu(std::u16string_view record) {
-  const std::u16string text = (std::u16string(record) + std::u16string(kPluTextSize, u' ')).substr(0, kPluTextSize);
+  const std::u16string text =
+      (std::u16string(record) + std::u16string(kPluTextSize, u' ')).substr(0, kPluTextSize);
   const std::u16string_view r = text;
   TPlu plu;
   plu.code = Trimmed(r.substr(kCodeWidth - kReadCodeWidth, kReadCodeWidth));
@@ -144,8 +156,9 @@ TPlu RecordTextToPlu(std::u16string_view record) {
   plu.price = ReceivedNumber(price);
   plu.dept = dept[0] >= u'0' && dept[0] <= u'9' ? dept[0] - u'0' : 1;
   plu.stock = ReceivedNumber(stock);
-  plu.unshown = static_cast<uint8_t>((Unshown(price) ? kUnshownPrice : 0) | (Unshown(dept) ? kUnshownDept : 0) |
-                                     (Unshown(stock) ? kUnshownStock : 0));
+  plu.unshown =
+      static_cast<uint8_t>((Unshown(price) ? kUnshownPrice : 0) | (Unshown(dept) ? kUnshownDept : 0) |
+                           (Unshown(stock) ? kUnshownStock : 0));
   return plu;
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
-std::string FileName(const std::filesystem::path& path) { return path.string(); }
+std::string FileName(const std::filesystem::path& path) {
+  return path.string();
+}
 
 }  // namespace
 
@@ -71,7 +73,8 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, uint
   }
   std::string bytes(static_cast<size_t>(file.Size()), '\0');
   if (file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size()) {
-    throw std::runtime_error("Súbor " + FileName(path) + " sa nepodarilo načítať: čítanie skončilo predčasne");
+    throw std::runtime_error("Súbor " + FileName(path) +
+                             " sa nepodarilo načítať: čítanie skončilo predčasne");
   }
   return bytes;
 }

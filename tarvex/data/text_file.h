@@ -22,7 +22,8 @@ std::vector<std::u16string> SplitLines(std::u16string_view text);
 
 // `lines`, each followed by CR LF, as the bytes of a file in `encoding`
 // (host code page: characters it lacks become '?'; UTF-8 without a BOM).
-std::string TextFileBytes(const std::vector<std::u16string>& lines, TTextEncoding encoding = TTextEncoding::kAnsi);
+std::string TextFileBytes(const std::vector<std::u16string>& lines,
+                          TTextEncoding encoding = TTextEncoding::kAnsi);
 
 // The text of a file's bytes: UTF-8 when they are well-formed UTF-8 and hold
 // something beyond ASCII (a leading BOM is dropped), the host code page
@@ -43,6 +44,7 @@ inline constexpr uint64_t kMaxTextFileSize = 64u << 20;
 // The whole file; nothing when it does not exist. Throws std::runtime_error
 // naming the file and the reason when it exists but cannot be read, or holds
 // more than `max_size` bytes.
-std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, uint64_t max_size = kMaxTextFileSize);
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path,
+                                         uint64_t max_size = kMaxTextFileSize);
 
 }  // namespace orvx

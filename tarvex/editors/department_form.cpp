@@ -30,8 +30,8 @@ void StartSteps(int total) {
 
 TDepartmentForm::TDepartmentForm(QWidget* parent)
     : TTableForm({"DepartmentForm", "DepartmentGrid", QStringLiteral("Oddelenia"), kDepartmentRows,
-                  kDepartmentColumns, DepartmentColumn, kDeptNameCol, ValidateDepartmentCell, AcceptDepartmentKey,
-                  QSize(519, 245), 1},
+                  kDepartmentColumns, DepartmentColumn, kDeptNameCol, ValidateDepartmentCell,
+                  AcceptDepartmentKey, QSize(519, 245), 1},
                  parent) {}
 
 void TDepartmentForm::CountStep() {

@@ -5,9 +5,12 @@ namespace {
 
 Qt::Alignment AlignmentOf(TCellAlign align) {
   switch (align) {
-    case TCellAlign::kLeft: return Qt::AlignLeft;
-    case TCellAlign::kCenter: return Qt::AlignHCenter;
-    case TCellAlign::kRight: return Qt::AlignRight;
+    case TCellAlign::kLeft:
+      return Qt::AlignLeft;
+    case TCellAlign::kCenter:
+      return Qt::AlignHCenter;
+    case TCellAlign::kRight:
+      return Qt::AlignRight;
   }
   return Qt::AlignLeft;
 }
@@ -17,7 +20,9 @@ Qt::Alignment AlignmentOf(TCellAlign align) {
 TGridModel::TGridModel(TGridTable& table, TColumnOf columns, QObject* parent)
     : QAbstractTableModel(parent), FTable(table), FColumns(columns) {}
 
-int TGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FTable.RowCount(); }
+int TGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : FTable.RowCount();
+}
 
 int TGridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : FTable.ColumnCount() + 1;
@@ -60,7 +65,9 @@ void TGridModel::SetCell(int row, int column, const QString& text) {
   CellsChanged(row, column, row, column);
 }
 
-void TGridModel::TableChanged() { CellsChanged(1, 1, FTable.RowCount(), FTable.ColumnCount()); }
+void TGridModel::TableChanged() {
+  CellsChanged(1, 1, FTable.RowCount(), FTable.ColumnCount());
+}
 
 void TGridModel::CellsChanged(int top, int left, int bottom, int right) {
   if (FTable.RowCount() == 0) return;

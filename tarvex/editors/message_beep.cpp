@@ -28,8 +28,12 @@ void Sound(const std::function<void()>& handler) {
 
 }  // namespace
 
-void MessageBeep() { Sound(MessageBeepHandler()); }
-void SimpleBeep() { Sound(SimpleBeepHandler()); }
+void MessageBeep() {
+  Sound(MessageBeepHandler());
+}
+void SimpleBeep() {
+  Sound(SimpleBeepHandler());
+}
 
 std::function<void()> SetMessageBeepHandler(std::function<void()> handler) {
   return std::exchange(MessageBeepHandler(), std::move(handler));

@@ -21,15 +21,19 @@ namespace {
 
 const QString kPlu = QStringLiteral("PLU");
 
-QString Completed(const QString& what) { return QStringLiteral("%1 bol úspešne dokončený ...").arg(what); }
+QString Completed(const QString& what) {
+  return QStringLiteral("%1 bol úspešne dokončený ...").arg(what);
+}
 
-QString PathText(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+QString PathText(const std::filesystem::path& path) {
+  return QString::fromStdU16String(path.u16string());
+}
 
 }  // namespace
 
 TPluForm::TPluForm(QWidget* parent)
-    : TTableForm({"PluForm", "PluGrid", QStringLiteral("Plu"), orvx::MaxPluCount(Program.DeviceModel), kPluColumns,
-                  PluColumn, kPluNameCol, ValidatePluCell, AcceptPluKey, QSize(576, 496), 0},
+    : TTableForm({"PluForm", "PluGrid", QStringLiteral("Plu"), orvx::MaxPluCount(Program.DeviceModel),
+                  kPluColumns, PluColumn, kPluNameCol, ValidatePluCell, AcceptPluKey, QSize(576, 496), 0},
                  parent),
       MaxPluCount(orvx::MaxPluCount(Program.DeviceModel)) {}
 
@@ -91,9 +95,10 @@ void TPluForm::btnReadKasaClick() {
 void TPluForm::WriteReadBackFile(const std::vector<std::u16string>& lines) {
   const std::filesystem::path path = PluReadBackPath();
   if (path.empty()) {
-    Dialogs().ShowError(QStringLiteral("Súbor %1 nemožno uložiť: do priečinka programu ani do priečinka údajov "
-                                       "používateľa sa nedá zapisovať.")
-                            .arg(QString::fromStdU16String(std::u16string(kPluReadBackFile))));
+    Dialogs().ShowError(
+        QStringLiteral("Súbor %1 nemožno uložiť: do priečinka programu ani do priečinka údajov "
+                       "používateľa sa nedá zapisovať.")
+            .arg(QString::fromStdU16String(std::u16string(kPluReadBackFile))));
     return;
   }
   try {

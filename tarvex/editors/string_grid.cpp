@@ -74,9 +74,11 @@ class TCellEditor : public QLineEdit {
 // everything the editor does is the grid's business, not the delegate's.
 class TGridDelegate : public QStyledItemDelegate {
  public:
-  TGridDelegate(TStringGrid& grid, TGridModel& model) : QStyledItemDelegate(&grid), FGrid(grid), FModel(model) {}
+  TGridDelegate(TStringGrid& grid, TGridModel& model)
+      : QStyledItemDelegate(&grid), FGrid(grid), FModel(model) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                        const QModelIndex& index) const override {
     auto* editor = new TCellEditor(FGrid, parent);
     editor->setAlignment(Alignment(index.column()) | Qt::AlignVCenter);
     FGrid.FEditor = editor;
@@ -88,7 +90,8 @@ class TGridDelegate : public QStyledItemDelegate {
     if (line->text() != text) line->setText(text);
   }
   void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
-  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex&) const override {
     editor->setGeometry(option.rect);
   }
 
@@ -100,8 +103,12 @@ class TGridDelegate : public QStyledItemDelegate {
     const QPalette& palette = option.palette;
     const auto colour = [&](QPalette::ColorRole role) { return palette.color(QPalette::Active, role); };
     painter->save();
-    painter->fillRect(cell, colour(fixed ? QPalette::Button : selected ? QPalette::Highlight : QPalette::Base));
-    painter->setPen(colour(fixed ? QPalette::ButtonText : selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->fillRect(cell, colour(fixed      ? QPalette::Button
+                                   : selected ? QPalette::Highlight
+                                              : QPalette::Base));
+    painter->setPen(colour(fixed      ? QPalette::ButtonText
+                           : selected ? QPalette::HighlightedText
+                                      : QPalette::Text));
     painter->setClipRect(cell);
     const Qt::Alignment align = Alignment(index.column());
     QRect text = cell.adjusted(0, kTextTop, 0, 0);
@@ -118,9 +125,12 @@ class TGridDelegate : public QStyledItemDelegate {
  private:
   Qt::Alignment Alignment(int column) const {
     switch (FModel.Column(column).align) {
-      case TCellAlign::kLeft: return Qt::AlignLeft;
-      case TCellAlign::kCenter: return Qt::AlignHCenter;
-      case TCellAlign::kRight: return Qt::AlignRight;
+      case TCellAlign::kLeft:
+        return Qt::AlignLeft;
+      case TCellAlign::kCenter:
+        return Qt::AlignHCenter;
+      case TCellAlign::kRight:
+        return Qt::AlignRight;
     }
     return Qt::AlignLeft;
   }
@@ -145,15 +155,22 @@ TStringGrid::TStringGrid(TGridModel& model, TValidateCell validate, TAcceptKey a
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
   horizontalHeader()->setSectionsClickable(false);
   horizontalHeader()->setHighlightSections(false);
-  for (int c = 0; c < model.columnCount(); ++c) setColumnWidth(c, ColumnWidth(model.Column(c), fontMetrics()));
+  for (int c = 0; c < model.columnCount(); ++c)
+    setColumnWidth(c, ColumnWidth(model.Column(c), fontMetrics()));
   connect(qApp, &QApplication::focusChanged, this, &TStringGrid::FocusChanged);
   if (model.rowCount() > 0) SetCurrentCell(1, 1);
 }
 
-QLineEdit* TStringGrid::Editor() const { return FEditor.data(); }
+QLineEdit* TStringGrid::Editor() const {
+  return FEditor.data();
+}
 
-int TStringGrid::Col() const { return currentIndex().isValid() ? currentIndex().column() : 0; }
-int TStringGrid::Row() const { return currentIndex().isValid() ? currentIndex().row() + 1 : 0; }
+int TStringGrid::Col() const {
+  return currentIndex().isValid() ? currentIndex().column() : 0;
+}
+int TStringGrid::Row() const {
+  return currentIndex().isValid() ? currentIndex().row() + 1 : 0;
+}
 
 void TStringGrid::SetCurrentCell(int column, int row) {
   const QModelIndex target = FModel.index(row - 1, column);
@@ -271,8 +288,8 @@ void TStringGrid::keyPressEvent(QKeyEvent* event) {
     FModel.SetCell(Row(), Col(), QString());
     SetGridEditing(true);
     if (FEditor) {
-      QApplication::postEvent(FEditor, new QKeyEvent(QEvent::KeyPress, event->key(), event->modifiers(),
-                                                     event->text()));
+      QApplication::postEvent(
+          FEditor, new QKeyEvent(QEvent::KeyPress, event->key(), event->modifiers(), event->text()));
     }
     return;
   }
@@ -299,7 +316,9 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   if (indexAt(event->position().toPoint()) == currentIndex()) SetGridEditing(true);
 }
 
-bool TStringGrid::Owns(const QWidget* widget) const { return widget == this || isAncestorOf(widget); }
+bool TStringGrid::Owns(const QWidget* widget) const {
+  return widget == this || isAncestorOf(widget);
+}
 
 // Leaving the grid for another control of its window checks the cell; a
 // refused cell takes the focus back.

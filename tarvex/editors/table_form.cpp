@@ -90,7 +90,8 @@ TTableForm::TTableForm(const TShape& shape, QWidget* parent)
   layout->addWidget(panel);
   // Wider than laid out only when the font's digits need it, so that no
   // column has to be scrolled to.
-  int columns = 2 * Grid->frameWidth() + Grid->verticalScrollBar()->sizeHint().width() + 2 * shape.grid_margin;
+  int columns =
+      2 * Grid->frameWidth() + Grid->verticalScrollBar()->sizeHint().width() + 2 * shape.grid_margin;
   for (int c = 0; c < FModel.columnCount(); ++c) columns += Grid->columnWidth(c);
   setFixedSize(std::max(shape.client.width(), columns), shape.client.height());
 }
@@ -108,12 +109,15 @@ void TTableForm::showEvent(QShowEvent* event) {
 bool TTableForm::ValidateCell(int column, int row) {
   const TCellCheck check = FCheck(column, FTable.Cell(row, column), Separator());
   const std::u16string_view message = CellFaultMessage(check.fault);
-  if (!message.empty()) Dialogs().MessageDlg(QString::fromStdU16String(std::u16string(message)), mtCustom, {mbOK});
+  if (!message.empty())
+    Dialogs().MessageDlg(QString::fromStdU16String(std::u16string(message)), mtCustom, {mbOK});
   if (check.accepted) FModel.SetCell(row, column, QString::fromStdU16String(check.text));
   return check.accepted;
 }
 
-void TTableForm::TableChanged() { FModel.TableChanged(); }
+void TTableForm::TableChanged() {
+  FModel.TableChanged();
+}
 
 void TTableForm::btnNewClick() {
   Grid->SetGridEditing(false);
@@ -171,20 +175,22 @@ void TTableForm::ShowProgress(int done, int total) {
 void TTableForm::ShowRefusal(const TTableTransfer& transfer, const QString& what, int first, int last) {
   if (transfer.refused == 0) return;
   const QString number = QString::number(transfer.refused);
-  Dialogs().ShowError(transfer.refused >= first && transfer.refused <= last
-                          ? QStringLiteral("%1 %2: hodnotu v riadku %2 nemožno odoslať do pokladnice bez zmeny. "
-                                           "Opravte ju a odošlite znova.")
-                                .arg(what, number)
-                          : QStringLiteral("%1 %2 v pokladnici obsahuje hodnotu, ktorú nemožno zapísať späť bez "
-                                           "zmeny. Nič nebolo odoslané.")
-                                .arg(what, number));
+  Dialogs().ShowError(
+      transfer.refused >= first && transfer.refused <= last
+          ? QStringLiteral("%1 %2: hodnotu v riadku %2 nemožno odoslať do pokladnice bez zmeny. "
+                           "Opravte ju a odošlite znova.")
+                .arg(what, number)
+          : QStringLiteral("%1 %2 v pokladnici obsahuje hodnotu, ktorú nemožno zapísať späť bez "
+                           "zmeny. Nič nebolo odoslané.")
+                .arg(what, number));
 }
 
 void TTableForm::ShowUnshown(const TTableTransfer& transfer, const QString& what) {
   if (transfer.unshown.empty()) return;
-  Dialogs().ShowWarning(QStringLiteral("%1 %2: pokladnica vrátila hodnoty, ktoré program nevie zobraziť. Tieto "
-                                       "polia zostali prázdne; po odoslaní by sa v pokladnici zmenili.")
-                            .arg(what, Numbers(transfer.unshown)));
+  Dialogs().ShowWarning(
+      QStringLiteral("%1 %2: pokladnica vrátila hodnoty, ktoré program nevie zobraziť. Tieto "
+                     "polia zostali prázdne; po odoslaní by sa v pokladnici zmenili.")
+          .arg(what, Numbers(transfer.unshown)));
 }
 
 }  // namespace orvx

@@ -52,7 +52,7 @@ class TTableForm : public QDialog {
     int rows;
     int columns;  // data columns
     TGridModel::TColumnOf column_of;
-    int key_column;        // decides the last row a save writes
+    int key_column;  // decides the last row a save writes
     TCellRule check;
     TKeyRule accept_key;
     QSize client;

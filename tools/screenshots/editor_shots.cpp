@@ -46,10 +46,10 @@ struct TDepartmentRow {
 };
 
 constexpr TDepartmentRow kDepartments[] = {
-    {"Pečivo", "2", "0", "0,00", "50,00"},        {"Mliečne výrobky", "2", "0", "0,00", "100,00"},
+    {"Pečivo", "2", "0", "0,00", "50,00"},          {"Mliečne výrobky", "2", "0", "0,00", "100,00"},
     {"Mäso a údeniny", "1", "0", "0,00", "200,00"}, {"Ovocie a zelenina", "2", "0", "0,00", "100,00"},
-    {"Nápoje", "1", "0", "0,00", "150,00"},       {"Sladkosti", "1", "0", "0,00", "100,00"},
-    {"Drogéria", "1", "0", "0,00", "150,00"},     {"Tlač", "3", "1", "0,90", "20,00"},
+    {"Nápoje", "1", "0", "0,00", "150,00"},         {"Sladkosti", "1", "0", "0,00", "100,00"},
+    {"Drogéria", "1", "0", "0,00", "150,00"},       {"Tlač", "3", "1", "0,90", "20,00"},
 };
 
 std::unique_ptr<QWidget> PluEditor() {
@@ -77,7 +77,8 @@ std::unique_ptr<QWidget> DepartmentsEditor() {
   int row = 1;
   for (const auto& d : kDepartments) {
     const char* cells[] = {d.name, d.tax, d.single, d.unit, d.limit};
-    for (int c = 1; c <= kDepartmentColumns; ++c) form->Model().SetCell(row, c, QString::fromUtf8(cells[c - 1]));
+    for (int c = 1; c <= kDepartmentColumns; ++c)
+      form->Model().SetCell(row, c, QString::fromUtf8(cells[c - 1]));
     ++row;
   }
   form->Grid->SetCurrentCell(kDeptNameCol, 1);

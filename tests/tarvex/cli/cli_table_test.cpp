@@ -64,7 +64,8 @@ class CliTable : public testing::TCliFixture {
 
 std::string TenRows() {
   std::string rows;
-  for (int n = 1; n <= 10; ++n) rows += std::to_string(100 + n) + "\tTovar " + std::to_string(n) + "\t1.50\t2\t3\r\n";
+  for (int n = 1; n <= 10; ++n)
+    rows += std::to_string(100 + n) + "\tTovar " + std::to_string(n) + "\t1.50\t2\t3\r\n";
   return rows;
 }
 
@@ -123,7 +124,9 @@ TEST_F(CliTable, ReadWritesTheReadBackFileOnlyWhenEveryBlockArrived) {
   EXPECT_EQ(Commands().front(), 85) << "the model from the hardware status";
 
   Model([](sim::TRegisterModel& m) {
-    m.Handle(59, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(sim::kErrPluNotFound); });
+    m.Handle(59, [](sim::TRegisterModel&, const std::string&) {
+      return sim::TAnswer::Error(sim::kErrPluNotFound);
+    });
   });
   r = Cli("plu read " + file + " --model 0");
   EXPECT_EQ(r.status, 1) << r.out;

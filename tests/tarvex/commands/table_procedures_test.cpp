@@ -88,10 +88,13 @@ TEST_F(TableProcedures, RangeOneToNineWritesTwoBlocksAndKeepsTheRestOfTheSecond)
   StoreOldPlus(16);
   const TGridTable table = NewRows(9);
   std::vector<std::pair<int, int>> steps;
-  const TTableTransfer out = SendPluRange(table, 1, 9, kComma, [&](int done, int total) { steps.push_back({done, total}); });
+  const TTableTransfer out = SendPluRange(table, 1, 9, kComma, [&](int done, int total) {
+    steps.push_back({done, total});
+  });
   EXPECT_EQ(out.result, 0);
   EXPECT_EQ(out.blocks_written, 2);
-  EXPECT_EQ(PluRequests(), (Requests{{'r', 1}, {'w', 0}, {'w', 1}})) << "the part-covered block is read first";
+  EXPECT_EQ(PluRequests(), (Requests{{'r', 1}, {'w', 0}, {'w', 1}}))
+      << "the part-covered block is read first";
   EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
   for (int n = 1; n <= 9; ++n) EXPECT_EQ(Stored(n), NewRecord(table, n)) << n;
   for (int n = 10; n <= 16; ++n) EXPECT_EQ(Stored(n), Wire(OldRecord(n))) << n;

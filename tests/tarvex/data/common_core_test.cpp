@@ -168,10 +168,24 @@ TEST(DecodeTextFileBytes, CodePageUnlessWellFormedUtf8BeyondAscii) {
     std::u16string text;
   } cases[] = {
       {"plain ASCII", "Chlieb\t1,50", u"Chlieb\t1,50"},
-      {"code page", "\xc8" "aj \xbe" "adov\xfd", u"Čaj ľadový"},
-      {"UTF-8", "\xc4\x8c" "aj \xc4\xbe" "adov\xc3\xbd", u"Čaj ľadový"},
-      {"UTF-8 with BOM", "\xef\xbb\xbf" "Caj", u"Caj"},
-      {"code page that is a broken UTF-8 sequence", "\xc8" "a", u"Ča"},
+      {"code page",
+       "\xc8"
+       "aj \xbe"
+       "adov\xfd",
+       u"Čaj ľadový"},
+      {"UTF-8",
+       "\xc4\x8c"
+       "aj \xc4\xbe"
+       "adov\xc3\xbd",
+       u"Čaj ľadový"},
+      {"UTF-8 with BOM",
+       "\xef\xbb\xbf"
+       "Caj",
+       u"Caj"},
+      {"code page that is a broken UTF-8 sequence",
+       "\xc8"
+       "a",
+       u"Ča"},
       {"overlong UTF-8 is not UTF-8", "\xc0\xaf", u"ŔŻ"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeTextFileBytes(c.bytes), c.text) << c.legend;

@@ -52,10 +52,16 @@ TEST(DepartmentRecordText, FieldsOfARow) {
     std::u16string record;  // empty: the row cannot go
   } cases[] = {
       {"a whole row", u"Pečivo", u"2", u"1", u"12,5", u"100",
-       u"Pečivo            " u"2" u"1" u"0000001250" u"0000010000"},
+       u"Pečivo            "
+       u"2"
+       u"1"
+       u"0000001250"
+       u"0000010000"},
       {"an empty row", u"", u"", u"", u"", u"", std::u16string(18, u' ') + u"10" + std::u16string(20, u'0')},
       {"a long name is cut", u"Ovocie a zelenina čerstvá", u"1", u"0", u"", u"",
-       u"Ovocie a zelenina " u"10" + std::u16string(20, u'0')},
+       u"Ovocie a zelenina "
+       u"10" +
+           std::u16string(20, u'0')},
       {"an index of two digits would not fit", u"X", u"12", u"0", u"", u"", u""},
       {"a price no record carries", u"X", u"1", u"0", u"30000000", u"", u""},
   };
@@ -79,11 +85,21 @@ TEST(FillDepartmentRow, ReceivedRecordsInTheGrid) {
     std::vector<std::u16string> cells;
     bool shown;
   } cases[] = {
-      {"spaces inside the name are kept", u"  Mäso a  údeniny " u"31" u"0000001250" u"-000000050",
-       {u"Mäso a  údeniny", u"3", u"1", u"12,50", u"-0,50"}, true},
+      {"spaces inside the name are kept",
+       u"  Mäso a  údeniny "
+       u"31"
+       u"0000001250"
+       u"-000000050",
+       {u"Mäso a  údeniny", u"3", u"1", u"12,50", u"-0,50"},
+       true},
       {"an unused slot", std::u16string(40, u' '), {u"", u"", u"", u"0,00", u"0,00"}, true},
-      {"values no text can show stay empty", u"Divné             " u"?0" u"-?????????" u"0000000001",
-       {u"Divné", u"", u"0", u"", u"0,01"}, false},
+      {"values no text can show stay empty",
+       u"Divné             "
+       u"?0"
+       u"-?????????"
+       u"0000000001",
+       {u"Divné", u"", u"0", u"", u"0,01"},
+       false},
   };
   for (const auto& c : cases) {
     TGridTable table(2, kDepartmentColumns);

@@ -44,7 +44,8 @@ TEST(GridFileLines, WritesUpToTheLastNamedRow) {
   table.SetCell(1, kPluNameCol, u"Chlieb");
   table.SetCell(2, kPluPriceCol, u"1,00");
   table.SetCell(3, kPluNameCol, u"Mlieko");
-  EXPECT_EQ(GridFileLines(table, kPluNameCol), (Lines{u"\tChlieb\t\t\t", u"\t\t1,00\t\t", u"\tMlieko\t\t\t"}));
+  EXPECT_EQ(GridFileLines(table, kPluNameCol),
+            (Lines{u"\tChlieb\t\t\t", u"\t\t1,00\t\t", u"\tMlieko\t\t\t"}));
 
   // A row below the last name that holds something is not left out.
   table.SetCell(5, kPluEanCol, u"77");
@@ -80,7 +81,11 @@ TEST(GridBytes, LoadOfSaveGivesTheTableInBothEncodings) {
     LoadGridFromBytes(loaded, bytes);
     EXPECT_EQ(loaded, table) << static_cast<int>(encoding);
   }
-  EXPECT_EQ(SaveGridToBytes(table, kPluNameCol).substr(0, 8), "\t\xc8" "aj \xbe" "ad") << "the code page";
+  EXPECT_EQ(SaveGridToBytes(table, kPluNameCol).substr(0, 8),
+            "\t\xc8"
+            "aj \xbe"
+            "ad")
+      << "the code page";
   EXPECT_EQ(SaveGridToBytes(table, kPluNameCol).back(), '\n');
 }
 

@@ -14,7 +14,9 @@ namespace {
 
 constexpr char16_t kComma = u',';
 
-std::string U8(std::u16string_view text) { return Utf16ToUtf8(text); }
+std::string U8(std::u16string_view text) {
+  return Utf16ToUtf8(text);
+}
 
 TEST(ValidatePluCell, NormalisesOrRefuses) {
   const struct {
@@ -27,7 +29,7 @@ TEST(ValidatePluCell, NormalisesOrRefuses) {
       {kPluPriceCol, u"12,5", true, u"12,50", TCellFault::kNone},
       {kPluPriceCol, u"123,456", true, u"123,46", TCellFault::kNone},
       {kPluPriceCol, u"0,125", true, u"0,13", TCellFault::kNone},  // halves away from zero
-      {kPluPriceCol, u"-5", true, u"-5,00", TCellFault::kNone},     // no lower bound
+      {kPluPriceCol, u"-5", true, u"-5,00", TCellFault::kNone},    // no lower bound
       {kPluPriceCol, u"abc", true, u"0,00", TCellFault::kNone},
       {kPluPriceCol, u"12.5", true, u"0,00", TCellFault::kNone},  // not a number in this locale
       {kPluPriceCol, u"10000000", false, u"10000000", TCellFault::kAboveLimit},
@@ -67,14 +69,20 @@ TEST(AcceptPluKey, FiltersByColumn) {
     char16_t key;
     bool accepted;
   } cases[] = {
-      {kPluEanCol, u"12", false, u'3', true},       {kPluEanCol, u"12", false, u'-', false},
+      {kPluEanCol, u"12", false, u'3', true},
+      {kPluEanCol, u"12", false, u'-', false},
       {kPluEanCol, u"1234567890123", false, u'4', false},  // full
       {kPluEanCol, u"1234567890123", true, u'4', true},    // full, but typing over a selection
-      {kPluPriceCol, u"12", false, u',', true},     {kPluPriceCol, u"12,5", false, u',', false},
-      {kPluPriceCol, u"12", false, u'.', false},    {kPluPriceCol, u"12", false, u'-', true},
-      {kPluPriceCol, u"-12", false, u'-', false},   {kPluPriceCol, u"12", false, u'a', false},
-      {kPluNameCol, u"Rožok", false, u'ž', true},   {kPluDeptCol, u"", false, u'9', true},
-      {kPluDeptCol, u"1", false, u'2', false},      {kPluNumberCol, u"", false, u'1', false},
+      {kPluPriceCol, u"12", false, u',', true},
+      {kPluPriceCol, u"12,5", false, u',', false},
+      {kPluPriceCol, u"12", false, u'.', false},
+      {kPluPriceCol, u"12", false, u'-', true},
+      {kPluPriceCol, u"-12", false, u'-', false},
+      {kPluPriceCol, u"12", false, u'a', false},
+      {kPluNameCol, u"Rožok", false, u'ž', true},
+      {kPluDeptCol, u"", false, u'9', true},
+      {kPluDeptCol, u"1", false, u'2', false},
+      {kPluNumberCol, u"", false, u'1', false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AcceptPluKey(c.column, c.cell, c.selection, c.key, kComma), c.accepted)
@@ -127,8 +135,11 @@ TEST(RowToPlu, RecordTextOfEachKindOfRow) {
   };
   for (const auto& c : cases) {
     TGridTable table(1, kPluColumns);
-    for (auto [col, text] : {std::pair{kPluEanCol, c.ean}, {kPluNameCol, c.name}, {kPluPriceCol, c.price},
-                             {kPluDeptCol, c.dept}, {kPluStockCol, c.stock}}) {
+    for (auto [col, text] : {std::pair{kPluEanCol, c.ean},
+                             {kPluNameCol, c.name},
+                             {kPluPriceCol, c.price},
+                             {kPluDeptCol, c.dept},
+                             {kPluStockCol, c.stock}}) {
       table.SetCell(1, col, text);
     }
     const std::optional<TPlu> plu = RowToPlu(table, 1, kComma);
@@ -158,8 +169,7 @@ TEST(RecordTextToPlu, ReadRecordsBecomeReadBackLines) {
        u"0000000000000\t\t0,00\t1\t0,000"},
       {"negative amounts", Record(u"00000000000005", u"Vratka          ", u"-000000500", u"1", u"-000000500"),
        u"0000000000005\tVratka          \t-5,00\t1\t-0,500"},
-      {"values no text can show stay empty", kUnshownRecord,
-       u"0000000000005\tDivné           \t\t\t0,001"},
+      {"values no text can show stay empty", kUnshownRecord, u"0000000000005\tDivné           \t\t\t0,001"},
   };
   for (const auto& c : cases) {
     const TPlu plu = RecordTextToPlu(c.record);
@@ -183,7 +193,8 @@ TEST(RowToPlu, ComesBackThroughTheWireAndTheReadBackFile) {
   EXPECT_EQ(loaded.Cell(1, kPluNameCol), u"Šunka údená     ") << "the name as received, 16 characters";
   for (int c : {kPluPriceCol, kPluDeptCol, kPluStockCol}) EXPECT_EQ(loaded.Cell(1, c), sent.Cell(1, c)) << c;
   for (int c = 1; c <= kPluColumns; ++c) {
-    EXPECT_TRUE(ValidatePluCell(c, loaded.Cell(1, c), kComma).accepted) << "a read-back cell passes its check " << c;
+    EXPECT_TRUE(ValidatePluCell(c, loaded.Cell(1, c), kComma).accepted)
+        << "a read-back cell passes its check " << c;
   }
 }
 

@@ -83,8 +83,9 @@ TEST_F(DepartmentFormTest, CellsAreCheckedWhenLeft) {
   QTest::keyClicks(form.Grid->Editor(), "1");
   QTest::keyClick(form.Grid->Editor(), Qt::Key_Return);
   Enter(kDeptUnitPriceCol, 1, "12,5");
-  EXPECT_THAT(dialogs.Describe(), ElementsAre("Tarvex | Tax index invalid! | OK", "Tarvex | Tax index invalid! | OK",
-                                              "Tarvex | Single item invalid! | OK"));
+  EXPECT_THAT(dialogs.Describe(),
+              ElementsAre("Tarvex | Tax index invalid! | OK", "Tarvex | Tax index invalid! | OK",
+                          "Tarvex | Single item invalid! | OK"));
   EXPECT_EQ(Cell(1, kDeptTaxCol), "5");
   EXPECT_EQ(Cell(1, kDeptSingleCol), "1");
   EXPECT_EQ(Cell(1, kDeptUnitPriceCol), "12,50");
@@ -97,7 +98,8 @@ TEST_F(DepartmentFormTest, SavingStopsAtTheLastNamedDepartment) {
   dialogs.Queue(TDialogAnswer::File(QString::fromStdString((dir / "dept.txt").string())));
   form.btnSaveClick();
   std::ifstream in(dir / "dept.txt", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\t2\t\t\t\r\n\t\t\t\t\r\nN\xe1poje\t\t\t\t\r\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+            "\t2\t\t\t\r\n\t\t\t\t\r\nN\xe1poje\t\t\t\t\r\n");
 }
 
 TEST_F(DepartmentFormTest, SendAndReadTheWholeTableInOneExchange) {
@@ -118,7 +120,8 @@ TEST_F(DepartmentFormTest, SendAndReadTheWholeTableInOneExchange) {
 
   // A refused exchange is shown, the register's error state is left, the grid stays.
   Model([](sim::TRegisterModel& m) {
-    m.Handle(49, [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(sim::kErrTaxRate); });
+    m.Handle(49,
+             [](sim::TRegisterModel&, const std::string&) { return sim::TAnswer::Error(sim::kErrTaxRate); });
   });
   other.Model().SetCell(2, kDeptNameCol, "Zmenené");
   const TGridTable before = other.Table();

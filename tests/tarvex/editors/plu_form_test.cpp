@@ -9,9 +9,9 @@
 #include <stdlib.h>
 
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <filesystem>
@@ -122,7 +122,8 @@ TEST_F(PluFormTest, LaidOutAsTheProgramAlwaysWas) {
     EXPECT_EQ(form->Model().headerData(c, Qt::Horizontal).toString(), headers[c]);
     EXPECT_GE(form->Grid->columnWidth(c), widths[c]) << "as laid out, or as wide as the digits need " << c;
   }
-  EXPECT_GE(form->Grid->columnWidth(kPluEanCol), form->Grid->fontMetrics().horizontalAdvance("0000000000000"));
+  EXPECT_GE(form->Grid->columnWidth(kPluEanCol),
+            form->Grid->fontMetrics().horizontalAdvance("0000000000000"));
   ShowActive(*form);
   EXPECT_FALSE(form->Grid->horizontalScrollBar()->isVisible()) << "every column in view";
   EXPECT_EQ(form->Model().data(form->Model().index(2999, 0)).toString(), "3000");
@@ -219,10 +220,14 @@ TEST_F(PluFormTest, SavesAndLoadsThroughTheFileDialogs) {
   SetCell(1, kPluPriceCol, "1,50");
   dialogs.Queue(TDialogAnswer::File(QString::fromStdString((dir / "table").string())));
   form->btnSave->click();
-  EXPECT_EQ(FileText(dir / "table.txt"), "\t\xc8" "aj\t1,50\t\t\r\n") << "the default extension added";
+  EXPECT_EQ(FileText(dir / "table.txt"),
+            "\t\xc8"
+            "aj\t1,50\t\t\r\n")
+      << "the default extension added";
 
   // A table kept as UTF-8 by a spreadsheet.
-  std::ofstream(dir / "utf8.txt", std::ios::binary) << "5\t\xc4\xbd" "ad\t2,00\t1\r\n";
+  std::ofstream(dir / "utf8.txt", std::ios::binary) << "5\t\xc4\xbd"
+                                                       "ad\t2,00\t1\r\n";
   dialogs.Queue(TDialogAnswer::File(QString::fromStdString((dir / "utf8.txt").string())));
   form->btnLoad->click();
   EXPECT_EQ(Cell(1, kPluNameCol), "Ľad");
@@ -232,7 +237,8 @@ TEST_F(PluFormTest, SavesAndLoadsThroughTheFileDialogs) {
   dialogs.Queue(TDialogAnswer::Button(mrOk));
   form->btnSave->click();
   ASSERT_EQ(dialogs.Records().size(), 4u);
-  EXPECT_TRUE(dialogs.Records()[3].Text.contains("t.txt sa nepodarilo uložiť")) << dialogs.Records()[3].Text.toStdString();
+  EXPECT_TRUE(dialogs.Records()[3].Text.contains("t.txt sa nepodarilo uložiť"))
+      << dialogs.Records()[3].Text.toStdString();
   EXPECT_EQ(dialogs.Records()[3].Caption, "Chyba");
   EXPECT_TRUE(dialogs.Problems().isEmpty());
 }
@@ -273,7 +279,8 @@ TEST_F(PluFormTest, NothingGoesForABadRangeOrADepartmentZero) {
   }));
   dialogs.Queue(TDialogAnswer::Button(mrOk));
   form->btnSendKasaClick();
-  EXPECT_THAT(dialogs.Describe(), ElementsAre("Modal Plnenie PLU | DownloadDlg", " | Invalid PLU range | OK"));
+  EXPECT_THAT(dialogs.Describe(),
+              ElementsAre("Modal Plnenie PLU | DownloadDlg", " | Invalid PLU range | OK"));
 
   dialogs.Clear();
   std::ofstream(dir / "bad.txt") << std::string(11, '\n') << "12\tX\t1,00\t0\t\r\n";
@@ -302,7 +309,8 @@ TEST_F(PluFormTest, ReadFillsEveryRowAndAFailureLeavesTheGridAsItWas) {
   EXPECT_EQ(Cell(3000, kPluDeptCol), "1") << "unprogrammed PLUs arrive as empty ones";
   EXPECT_EQ(Cell(3000, kPluPriceCol), "0,00");
   const std::string read_back = FileText(dir / "upPlu.txt");
-  EXPECT_EQ(read_back.substr(0, read_back.find('\n') + 1), "0000000000042\tSyr eidam       \t1,50\t2\t1,500\r\n");
+  EXPECT_EQ(read_back.substr(0, read_back.find('\n') + 1),
+            "0000000000042\tSyr eidam       \t1,50\t2\t1,500\r\n");
 
   SetCell(7, kPluNameCol, "Upravené");
   Select(kPluNameCol, 7);  // the cell the button checks as the grid is left stays as it is

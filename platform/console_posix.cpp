@@ -1,6 +1,6 @@
-#include "platform/console.h"
-
 #include <unistd.h>
+
+#include "platform/console.h"
 
 namespace orvx {
 

@@ -69,6 +69,14 @@ int32_t ReadPluBlock(int block, std::vector<std::u16string>& records) {
   return 0;
 }
 
+// Whether a record text read from the register would be stored as the same
+// record when written back: not when a field holds what no text shows, nor
+// when the text reads differently once encoded (a code that is no BCD).
+bool GoesBackUnchanged(const std::u16string& record) {
+  uint8_t wire[kWireRecordSize];
+  return EncodePluRecord(record, wire) && DecodePluRecord(wire) == record;
+}
+
 // The blocks of first..last that the range covers only in part.
 std::vector<int> PartialBlocks(int first, int last) {
   const int per_block = static_cast<int>(kRecordsPerBlock);
@@ -167,8 +175,7 @@ TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16
     if (out.result != 0) return out;
     for (size_t i = 0; i < kRecordsPerBlock; ++i) {
       const int n = PluNumber(block, i);
-      uint8_t wire[kWireRecordSize];
-      if ((n < first || n > last) && !EncodePluRecord(kept[block][i], wire)) return Refusal(n);
+      if ((n < first || n > last) && !GoesBackUnchanged(kept[block][i])) return Refusal(n);
     }
     Report(progress, ++done, total);
   }

@@ -141,6 +141,14 @@ TEST_F(TableProcedures, NothingGoesWhenARowOrAKeptRecordCannot) {
   EXPECT_EQ(out.refused, 2);
   EXPECT_EQ(PluRequests(), (Requests{{'r', 0}})) << "read, nothing written";
 
+  // PLU 9 holds a code that is no BCD: written back it would become code 0.
+  reg_.ClearRequests();
+  StoreOldPlus(16);
+  Model([](TRegisterModel& m) { m.State().plu[8][0] = 0xAB; });
+  out = SendPluRange(NewRows(16), 10, 16, kComma, {});
+  EXPECT_EQ(out.refused, 9);
+  EXPECT_EQ(PluRequests(), (Requests{{'r', 1}}));
+
   EXPECT_EQ(SendPluRange(table, 5, 3001, kComma, {}).result, kResultBadInput) << "beyond the table";
 }
 

@@ -64,14 +64,16 @@ std::u16string FormatDecimal(double value, int decimals, char16_t separator) {
 }
 
 std::u16string FormatUnits(int64_t units, int decimals, char16_t separator) {
-  std::u16string digits = ZeroPadded(units, static_cast<size_t>(decimals) + 1);
-  std::u16string out;
-  if (units < 0) {
-    digits.erase(0, 1);
-    out = u"-";
+  const size_t places = decimals > 0 ? static_cast<size_t>(decimals) : 0;
+  const std::u16string padded = ZeroPadded(units, places + 1);
+  const bool negative = units < 0;
+  const std::u16string_view digits = std::u16string_view(padded).substr(negative ? 1 : 0);
+  std::u16string out(negative ? u"-" : u"");
+  out.append(digits.substr(0, digits.size() - places));
+  if (places > 0) {
+    out.push_back(separator);
+    out.append(digits.substr(digits.size() - places));
   }
-  out += digits.substr(0, digits.size() - static_cast<size_t>(decimals));
-  if (decimals > 0) out += separator + digits.substr(digits.size() - static_cast<size_t>(decimals));
   return out;
 }
 

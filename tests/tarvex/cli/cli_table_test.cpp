@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/pseudo_terminal.h"
 #include "tarvex/data/record_codecs.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/temp_dir.h"
@@ -80,6 +81,20 @@ TEST_F(CliTable, SendWritesOnlyTheRange) {
   EXPECT_EQ(PluRequests(), (std::vector<char>{'r', 'r', 'w', 'w'}));
   EXPECT_EQ(Stored(3), Wire(u"00000000000103Tovar 3         000000015020000003000"));
   for (int n : {1, 2, 11, 16}) EXPECT_EQ(Stored(n), old) << n;
+}
+
+TEST_F(CliTable, ProgressGoesToATerminalOnly) {
+  PseudoTerminal terminal;
+  ASSERT_TRUE(terminal.Create()) << terminal.LastError();
+  const std::string file = Write("plu.txt", TenRows());
+  const TRun r = TCliFixture::Cli("plu send " + file + " --to 16 --model 0 2>" + terminal.DevicePath(),
+                                  testing::TCliStderr::kAsGiven);
+  EXPECT_EQ(r.out, "blocks: 2\nresult: 0\n");
+  std::string shown;
+  uint8_t buf[256];
+  size_t got = 0;
+  while (terminal.Read(buf, sizeof buf, got, 200'000) && got > 0) shown.append(reinterpret_cast<char*>(buf), got);
+  EXPECT_EQ(shown, "\rblock 1/2\rblock 2/2\n");
 }
 
 TEST_F(CliTable, ABadCellStopsEverythingBeforeTheLine) {

@@ -24,9 +24,8 @@ namespace {
 using TCellRule = TCellCheck (*)(int column, std::u16string_view text, char16_t separator);
 using TColumnOf = const TGridColumn& (*)(int column);
 
-// Thrown for a file or a cell that stops the command before the line is
-// touched; main's handler would call it a failure too, but this prints it
-// in the contract's own words.
+// A file or a cell that stops the command before the line is touched;
+// RunTable prints it as the one line "error: ...", exit 1.
 struct TStop {
   std::string line;  // "error: ..."
 };
@@ -115,9 +114,9 @@ void AddUnshown(TOutcome& out, const std::vector<int>& numbers) {
 }
 
 int RunPluSend(TArgs& args, const std::string& port) {
-  const std::string file = args.Take("FILE");
   const auto from = args.TakeOption("--from"), to = args.TakeOption("--to");
   std::optional<uint8_t> model = ModelOption(args);
+  const std::string file = args.Take("FILE");
   args.ExpectEnd();
   const int largest = MaxPluCount(kModelOrv);
   const int first = from ? ParseInt(*from, 1, largest, "--from") : 1;
@@ -154,8 +153,8 @@ int RunPluSend(TArgs& args, const std::string& port) {
 }
 
 int RunPluRead(TArgs& args, const std::string& port) {
-  const std::string file = args.Take("FILE");
   std::optional<uint8_t> model = ModelOption(args);
+  const std::string file = args.Take("FILE");
   args.ExpectEnd();
   if (!model) {
     int status = 0;

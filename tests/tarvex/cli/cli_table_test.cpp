@@ -75,7 +75,7 @@ TEST_F(CliTable, SendWritesOnlyTheRange) {
   Model([&](sim::TRegisterModel& m) {
     for (int i = 0; i < 16; ++i) m.State().plu[static_cast<size_t>(i)] = old;
   });
-  const TRun r = Cli("plu send " + Write("plu.txt", TenRows()) + " --from 3 --to 10 --model 0");
+  const TRun r = Cli("plu send --from 3 " + Write("plu.txt", TenRows()) + " --to 10 --model 0");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "blocks: 2\nresult: 0\n") << "no progress on a pipe";
   EXPECT_EQ(PluRequests(), (std::vector<char>{'r', 'r', 'w', 'w'}));

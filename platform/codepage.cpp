@@ -48,10 +48,11 @@ void AppendUtf8(std::string& out, char32_t cp) {
 constexpr char32_t kReplacement = 0xFFFD;
 
 // Decodes one UTF-8 sequence at `pos`, advancing it; malformed input yields
-// kReplacement and consumes one byte.
-char32_t NextUtf8(std::string_view s, size_t& pos) {
+// kReplacement, consumes one byte and clears `well_formed`.
+char32_t NextUtf8(std::string_view s, size_t& pos, bool& well_formed) {
   const auto b0 = static_cast<unsigned char>(s[pos++]);
   if (b0 < 0x80) return b0;
+  well_formed = false;
   int extra = 0;
   char32_t cp = 0;
   if ((b0 & 0xE0) == 0xC0) {
@@ -75,7 +76,13 @@ char32_t NextUtf8(std::string_view s, size_t& pos) {
   pos += extra;
   static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
   if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+  well_formed = true;
   return cp;
+}
+
+char32_t NextUtf8(std::string_view s, size_t& pos) {
+  bool well_formed = true;
+  return NextUtf8(s, pos, well_formed);
 }
 
 }  // namespace
@@ -120,6 +127,15 @@ std::string Utf8ToAnsi(std::string_view utf8) {
                                          : WideCharToAnsi(static_cast<char16_t>(cp)));
   }
   return out;
+}
+
+bool IsWellFormedUtf8(std::string_view text) {
+  for (size_t pos = 0; pos < text.size();) {
+    bool well_formed = true;
+    NextUtf8(text, pos, well_formed);
+    if (!well_formed) return false;
+  }
+  return true;
 }
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {

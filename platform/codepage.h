@@ -22,6 +22,10 @@ std::string AnsiToUtf8(std::string_view ansi);
 // Invalid UTF-8 sequences and unrepresentable characters become kAnsiSubstitute.
 std::string Utf8ToAnsi(std::string_view utf8);
 
+// True when every byte belongs to a complete, shortest-form UTF-8 sequence
+// (no surrogates, nothing above U+10FFFF). Plain ASCII is well formed.
+bool IsWellFormedUtf8(std::string_view text);
+
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view wide);
 

@@ -227,7 +227,8 @@ class TRegisterModel {
   // Installs the handler of a command code (each command family registers
   // its own).
   void Handle(int cmd, THandler handler) { handlers_[cmd] = std::move(handler); }
-  // The handler in force, for a test that wraps it; empty when none.
+  // The handler in force (empty when none), so a test can wrap it: fail one
+  // block of a transfer and answer the others as before.
   THandler Handler(int cmd) const {
     const auto it = handlers_.find(cmd);
     return it == handlers_.end() ? THandler() : it->second;

@@ -111,6 +111,7 @@ void TSimulatedRegister::Serve() {
       continue;
     }
     last_input_us_ = TickUs();
+    bytes_in_ += got;
     // The speed the PC's side is set to now is the speed these bytes came at.
     const int speed = pty_.LineSpeed();
     if (pacing_) {
@@ -221,6 +222,7 @@ void TSimulatedRegister::Send(const TBytes& frame, const TAnswerShape& shape) {
 }
 
 void TSimulatedRegister::WriteBytes(const uint8_t* data, size_t count) {
+  bytes_out_ += count;
   if (!pacing_) {
     pty_.Write(data, count);
     return;

@@ -81,6 +81,14 @@ class TSimulatedRegister {
   // Whether a fault made the line go away (the pseudo-terminal is gone).
   bool Vanished() const { return vanished_; }
 
+  // Bytes the register took from the line and put on it since the start:
+  // the wire a transfer used, for the benchmarks' line-rate limits.
+  struct TLineBytes {
+    uint64_t in = 0;
+    uint64_t out = 0;
+  };
+  TLineBytes LineBytes() const { return {bytes_in_, bytes_out_}; }
+
   // Requests received since the start or the last ClearRequests.
   std::vector<TRequest> Requests() const;
   void ClearRequests();
@@ -110,6 +118,8 @@ class TSimulatedRegister {
   std::atomic<bool> pacing_{false};
   int64_t line_in_us_ = 0;  // with pacing: when the bytes read so far are all in
   int64_t last_input_us_ = 0;
+  std::atomic<uint64_t> bytes_in_{0};
+  std::atomic<uint64_t> bytes_out_{0};
   std::atomic<bool> stop_{false};
   std::atomic<bool> vanished_{false};
   std::thread thread_;

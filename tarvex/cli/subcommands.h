@@ -56,6 +56,7 @@ void AppendClockSubcommands(std::vector<TSubcommand>& table);      // date, time
 void AppendParameterSubcommands(std::vector<TSubcommand>& table);  // parameters, print line
 void AppendFiscalSubcommands(std::vector<TSubcommand>& table);     // fiscal identity
 void AppendBlockSubcommands(std::vector<TSubcommand>& table);      // PLU and department blocks
+void AppendTableSubcommands(std::vector<TSubcommand>& table);      // PLU and department files
 void AppendJournalSubcommands(std::vector<TSubcommand>& table);    // journal blocks, display
 void AppendLibrarySubcommands(std::vector<TSubcommand>& table);    // the library's exports on the register
 void AppendConvertSubcommands(std::vector<TSubcommand>& table);    // the library's file conversions

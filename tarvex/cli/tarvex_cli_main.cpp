@@ -18,8 +18,8 @@ std::vector<TSubcommand> Table() {
                       orvx::cli::AppendStatusSubcommands, orvx::cli::AppendReportSubcommands,
                       orvx::cli::AppendClockSubcommands, orvx::cli::AppendParameterSubcommands,
                       orvx::cli::AppendFiscalSubcommands, orvx::cli::AppendBlockSubcommands,
-                      orvx::cli::AppendJournalSubcommands, orvx::cli::AppendLibrarySubcommands,
-                      orvx::cli::AppendConvertSubcommands}) {
+                      orvx::cli::AppendTableSubcommands, orvx::cli::AppendJournalSubcommands,
+                      orvx::cli::AppendLibrarySubcommands, orvx::cli::AppendConvertSubcommands}) {
     append(table);
   }
   return table;

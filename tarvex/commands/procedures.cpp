@@ -1,11 +1,20 @@
 #include "tarvex/commands/procedures.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+
+#include "tarvex/commands/block_commands.h"
 #include "tarvex/commands/clock_commands.h"
+#include "tarvex/commands/command_runner.h"
 #include "tarvex/commands/login_commands.h"
 #include "tarvex/commands/transfer_buffer.h"
+#include "tarvex/data/department_table.h"
 #include "tarvex/data/firmware_builds.h"
 #include "tarvex/data/number_text.h"
 #include "tarvex/data/program_state.h"
+#include "tarvex/data/record_codecs.h"
 
 namespace orvx {
 namespace {
@@ -14,6 +23,69 @@ namespace {
 int NumberAt(std::u16string_view text, size_t pos, size_t count) {
   int32_t v = 0;
   return pos < text.size() && TryParseInt32(text.substr(pos, count), v) ? v : 0;
+}
+
+// A block's text on its way to a command function and the answer replacing
+// it; cleared, so the text is NUL-terminated.
+using TBlockBuffer = std::array<char, kTransferBufferSize>;
+
+void PutText(TBlockBuffer& buffer, std::u16string_view text) {
+  buffer.fill('\0');
+  const std::string ansi = UnicodeToAnsi(text);
+  std::memcpy(buffer.data(), ansi.data(), std::min(ansi.size(), buffer.size() - 1));
+}
+
+std::u16string GetText(const TBlockBuffer& buffer, size_t count) {
+  return AnsiToUnicode(std::string_view(buffer.data(), std::min(count, buffer.size())));
+}
+
+int PluNumber(int block, size_t index) {
+  return block * static_cast<int>(kRecordsPerBlock) + static_cast<int>(index) + 1;
+}
+
+TTableTransfer Refusal(int number) {
+  TTableTransfer out;
+  out.result = kResultBadInput;
+  out.refused = number;
+  return out;
+}
+
+void Report(const TTransferProgress& progress, int done, int total) {
+  if (progress) progress(done, total);
+}
+
+// The 8 record texts of PLU block `block` as the register holds them.
+int32_t ReadPluBlock(int block, std::vector<std::u16string>& records) {
+  TBlockBuffer buffer;
+  PutText(buffer, u"0" + ZeroPadded(block, kPluBlockNumberWidth) +
+                      std::u16string(kRecordsPerBlock * kPluTextSize, u'0'));
+  const int32_t result = TransferPluBlock(buffer.data());
+  if (result != 0) return result;
+  const std::u16string answer = GetText(buffer, kPluBlockText);
+  records.clear();
+  for (size_t i = 0; i < kRecordsPerBlock; ++i) {
+    records.push_back(answer.substr(1 + kPluBlockNumberWidth + i * kPluTextSize, kPluTextSize));
+  }
+  return 0;
+}
+
+// Whether a record text read from the register would be stored as the same
+// record when written back: not when a field holds what no text shows, nor
+// when the text reads differently once encoded (a code that is no BCD).
+bool GoesBackUnchanged(const std::u16string& record) {
+  uint8_t wire[kWireRecordSize];
+  return EncodePluRecord(record, wire) && DecodePluRecord(wire) == record;
+}
+
+// The blocks of first..last that the range covers only in part.
+std::vector<int> PartialBlocks(int first, int last) {
+  const int per_block = static_cast<int>(kRecordsPerBlock);
+  std::vector<int> blocks;
+  if ((first - 1) % per_block != 0) blocks.push_back((first - 1) / per_block);
+  if (last % per_block != 0 && (blocks.empty() || blocks.back() != (last - 1) / per_block)) {
+    blocks.push_back((last - 1) / per_block);
+  }
+  return blocks;
 }
 
 }  // namespace
@@ -73,6 +145,118 @@ TRegisterIdentity IdentifyRegister(const std::function<void(int32_t code)>& on_f
     id.last_update = LastUpdateDate(std::string_view(reinterpret_cast<const char*>(answer), sizeof answer));
   }
   return id;
+}
+
+int PluBlockCount(uint8_t model) {
+  return MaxPluCount(model) / static_cast<int>(kRecordsPerBlock);
+}
+
+TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16_t separator,
+                            const TTransferProgress& progress) {
+  if (first < 1 || last < first || last > table.RowCount() || table.ColumnCount() != kPluColumns) {
+    return Refusal(0);
+  }
+  std::vector<std::u16string> records;
+  for (int n = first; n <= last; ++n) {
+    const std::optional<TPlu> plu = RowToPlu(table, n, separator);
+    if (!plu) return Refusal(n);
+    records.push_back(PluToRecordText(*plu));
+  }
+  const int per_block = static_cast<int>(kRecordsPerBlock);
+  const int first_block = (first - 1) / per_block, last_block = (last - 1) / per_block;
+  const std::vector<int> partial = PartialBlocks(first, last);
+  const int total = static_cast<int>(partial.size()) + last_block - first_block + 1;
+  int done = 0;
+  TTableTransfer out;
+  // What the register holds around the range, read before anything is written.
+  std::map<int, std::vector<std::u16string>> kept;
+  for (const int block : partial) {
+    out.result = ReadPluBlock(block, kept[block]);
+    if (out.result != 0) return out;
+    for (size_t i = 0; i < kRecordsPerBlock; ++i) {
+      const int n = PluNumber(block, i);
+      if ((n < first || n > last) && !GoesBackUnchanged(kept[block][i])) return Refusal(n);
+    }
+    Report(progress, ++done, total);
+  }
+  for (int block = first_block; block <= last_block; ++block) {
+    std::u16string text = u"1" + ZeroPadded(block, kPluBlockNumberWidth);
+    for (size_t i = 0; i < kRecordsPerBlock; ++i) {
+      const int n = PluNumber(block, i);
+      text += n >= first && n <= last ? records[static_cast<size_t>(n - first)] : kept[block][i];
+    }
+    TBlockBuffer buffer;
+    PutText(buffer, text);
+    int32_t refused = -1;
+    out.result = TransferPluBlock(buffer.data(), &refused);
+    if (out.result != 0) {
+      if (refused >= 0) out.refused = PluNumber(block, static_cast<size_t>(refused));
+      return out;
+    }
+    ++out.blocks_written;
+    Report(progress, ++done, total);
+  }
+  return out;
+}
+
+TTableTransfer ReadPluTable(uint8_t model, std::vector<TPlu>& plus, const TTransferProgress& progress) {
+  return ReadPluBlocks(0, PluBlockCount(model), plus, progress);
+}
+
+TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus,
+                             const TTransferProgress& progress) {
+  TTableTransfer out;
+  std::vector<TPlu> read;
+  read.reserve(static_cast<size_t>(std::max(count, 0)) * kRecordsPerBlock);
+  std::vector<std::u16string> records;
+  for (int i = 0; i < count; ++i) {
+    const int block = first + i;
+    out.result = ReadPluBlock(block, records);
+    if (out.result != 0) return out;
+    for (size_t k = 0; k < kRecordsPerBlock; ++k) {
+      read.push_back(RecordTextToPlu(records[k]));
+      if (read.back().unshown != 0) out.unshown.push_back(PluNumber(block, k));
+    }
+    Report(progress, i + 1, count);
+  }
+  plus = std::move(read);
+  return out;
+}
+
+TTableTransfer SendDepartments(const TGridTable& table, char16_t separator) {
+  if (table.RowCount() < kDepartmentRows || table.ColumnCount() != kDepartmentColumns) return Refusal(0);
+  std::u16string text = u"1";
+  for (int row = 1; row <= kDepartmentRows; ++row) {
+    const std::optional<std::u16string> record = DepartmentRecordText(table, row, separator);
+    if (!record) return Refusal(row);
+    text += *record;
+  }
+  TBlockBuffer buffer;
+  PutText(buffer, text);
+  int32_t refused = -1;
+  TTableTransfer out;
+  out.result = TransferDepartments(buffer.data(), &refused);
+  if (out.result != 0 && refused >= 0) out.refused = refused + 1;
+  if (out.result == 0) out.blocks_written = 1;
+  return out;
+}
+
+TTableTransfer ReadDepartments(TGridTable& table, char16_t separator) {
+  if (table.RowCount() < kDepartmentRows || table.ColumnCount() != kDepartmentColumns) return Refusal(0);
+  TBlockBuffer buffer;
+  PutText(buffer, std::u16string(kDepartmentBlockText, u'0'));
+  TTableTransfer out;
+  out.result = TransferDepartments(buffer.data());
+  if (out.result != 0) return out;
+  const std::u16string answer = GetText(buffer, kDepartmentBlockText - 1);
+  TGridTable filled = table;
+  for (int row = 1; row <= kDepartmentRows; ++row) {
+    const auto record = std::u16string_view(answer).substr(static_cast<size_t>(row - 1) * kDepartmentTextSize,
+                                                           kDepartmentTextSize);
+    if (!FillDepartmentRow(filled, row, record, separator)) out.unshown.push_back(row);
+  }
+  table = std::move(filled);
+  return out;
 }
 
 }  // namespace orvx

@@ -9,9 +9,12 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/civil_date.h"
 #include "tarvex/commands/status_commands.h"
+#include "tarvex/data/grid_table.h"
+#include "tarvex/data/plu_table.h"
 
 namespace orvx {
 
@@ -92,5 +95,47 @@ struct TRegisterIdentity {
 // before the next command is sent. A software status whose date or time is
 // not a number throws std::invalid_argument and ends the procedure there.
 TRegisterIdentity IdentifyRegister(const std::function<void(int32_t code)>& on_failure);
+
+// ---- PLU and department tables ---------------------------------------------
+
+// Called after every exchange of a transfer: `done` of `total`.
+using TTransferProgress = std::function<void(int done, int total)>;
+
+struct TTableTransfer {
+  int32_t result = 0;  // 0, or the code that stopped the transfer
+  // With -2: the PLU or department whose record cannot go to the register
+  // as it stands - a row with a value its record cannot carry, or a record
+  // read back that could not be written back unchanged. 0 when none.
+  int refused = 0;
+  int blocks_written = 0;
+  // After a read: the PLUs or departments holding a value no text can show;
+  // those fields were left empty, and sending them back would change them.
+  std::vector<int> unshown;
+};
+
+// Number of 8-PLU blocks of the model's table (375 or 625).
+int PluBlockCount(uint8_t model);
+
+// Sends PLUs `first`..`last` (rows of `table`). Block n carries PLUs 8n+1 to
+// 8n+8 as the register stores them; a block the range covers only in part is
+// read first and written back with only the PLUs of the range replaced, so
+// no PLU outside the range changes. Every row and every such read is
+// checked before the first write: nothing is sent when one cannot go.
+// A failure after that stops at its block; blocks written stay written.
+// -2 also for a range outside the table.
+TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16_t separator,
+                            const TTransferProgress& progress);
+
+// Reads every block of the model's table. On 0 `plus` holds the PLUs in
+// order; otherwise it is untouched.
+TTableTransfer ReadPluTable(uint8_t model, std::vector<TPlu>& plus, const TTransferProgress& progress);
+// The same for `count` blocks from block `first` (PLUs 8 * first + 1 on).
+TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus,
+                             const TTransferProgress& progress);
+
+// Sends departments 1..8 (rows of `table`) in one exchange.
+TTableTransfer SendDepartments(const TGridTable& table, char16_t separator);
+// Reads the 8 departments into rows 1..8 of `table`; untouched unless 0.
+TTableTransfer ReadDepartments(TGridTable& table, char16_t separator);
 
 }  // namespace orvx

@@ -112,7 +112,7 @@ TMemoMessageDialog::TMemoMessageDialog(const TMessageRequest& request, QWidget* 
     : QDialog(parent), FRequest(request) {
   if (FRequest.Buttons.empty()) FRequest.Buttons = {mbOK};
   setObjectName(QStringLiteral("MemoMessageDialog"));
-  setWindowTitle(MsgDlgCaption(FRequest.Type));
+  setWindowTitle(FRequest.ShownCaption());
   setLayoutDirection(QGuiApplication::layoutDirection());
   QFont font = QApplication::font();
   if (!FRequest.ProportionalFont) {

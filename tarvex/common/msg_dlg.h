@@ -59,6 +59,11 @@ struct TMessageRequest {
   bool ProportionalFont = true;
   // One per button; an empty (blank) entry keeps the standard caption.
   QStringList CustomCaptions;
+  // The window caption when not the type's (an empty one included).
+  std::optional<QString> Caption;
+
+  // The caption the window shows.
+  QString ShownCaption() const { return Caption.value_or(MsgDlgCaption(Type)); }
 
   // Buttons without repeats, in the given order.
   TMsgDlgButtons ShownButtons() const;

@@ -1,6 +1,7 @@
 #include "tarvex/data/record_codecs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -91,6 +92,13 @@ std::u16string NumberField(const uint8_t* bytes) {
 }
 
 }  // namespace
+
+std::optional<std::u16string> RecordNumberField(int64_t value) {
+  // -999999999 is the lowest a field of 10 characters can say.
+  constexpr int64_t kLowest = -999'999'999;
+  if (value < kLowest || value > INT32_MAX) return std::nullopt;
+  return ZeroPadded(value, value < 0 ? kNumberWidth - 1 : kNumberWidth);
+}
 
 void IntToBCD(int count, uint8_t* dest, int64_t value) {
   if (count < 1) return;

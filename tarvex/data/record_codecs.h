@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,11 @@ std::u16string DecodeDepartmentRecord(const uint8_t* record);
 // False, with nothing written, when a field other than the name holds '?'.
 bool EncodePluRecord(std::u16string_view text, uint8_t* record);
 std::u16string DecodePluRecord(const uint8_t* record);
+
+// `value` as a 10-character number field of a text record: zero-padded, a
+// negative value as "-" and 9 digits. Nothing when the field or the record's
+// signed 32 bits cannot carry it (the encoders would send 0 in its place).
+std::optional<std::u16string> RecordNumberField(int64_t value);
 
 // `value` as packed BCD in (count - 1) / 2 + 1 bytes, filled from the last
 // byte to the first; digits beyond the room are dropped, a negative value

@@ -1,11 +1,22 @@
 #include "tarvex/data/text_file.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/atomic_file.h"
 #include "platform/codepage.h"
+#include "platform/mapped_file.h"
 
 namespace orvx {
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string FileName(const std::filesystem::path& path) {
+  return path.string();
+}
+
+}  // namespace
 
 std::vector<std::u16string> SplitLines(std::u16string_view text) {
   std::vector<std::u16string> lines;
@@ -21,16 +32,51 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
   return lines;
 }
 
-void SaveAnsiTextFile(const std::filesystem::path& path, const std::vector<std::u16string>& lines) {
+std::string TextFileBytes(const std::vector<std::u16string>& lines, TTextEncoding encoding) {
   std::string data;
   for (const auto& line : lines) {
-    data += Utf16ToAnsi(line);
+    data += encoding == TTextEncoding::kUtf8 ? Utf16ToUtf8(line) : Utf16ToAnsi(line);
     data += "\r\n";
   }
+  return data;
+}
+
+std::u16string DecodeTextFileBytes(std::string_view bytes) {
+  const bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+  if (bom) bytes.remove_prefix(kUtf8Bom.size());
+  const bool beyond_ascii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+  if ((bom || beyond_ascii) && IsWellFormedUtf8(bytes)) return Utf8ToUtf16(bytes);
+  return AnsiToUtf16(bytes);
+}
+
+void SaveFileBytes(const std::filesystem::path& path, std::string_view bytes) {
   AtomicFile file;
-  const auto bytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(data.data()), data.size());
-  if (!file.Create(path) || !file.Write(bytes) || !file.Commit())
-    throw std::runtime_error("Súbor " + path.string() + " sa nepodarilo uložiť: " + file.LastError());
+  const auto data = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  if (!file.Create(path) || !file.Write(data) || !file.Commit())
+    throw std::runtime_error("Súbor " + FileName(path) + " sa nepodarilo uložiť: " + file.LastError());
+}
+
+void SaveAnsiTextFile(const std::filesystem::path& path, const std::vector<std::u16string>& lines) {
+  SaveFileBytes(path, TextFileBytes(lines));
+}
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, uint64_t max_size) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec) && !ec) return std::nullopt;
+  MappedFile file;
+  if (!file.Open(path, false)) {
+    throw std::runtime_error("Súbor " + FileName(path) + " sa nepodarilo načítať: " + file.LastError());
+  }
+  if (file.Size() > max_size) {
+    throw std::runtime_error("Súbor " + FileName(path) + " sa nepodarilo načítať: má viac ako " +
+                             std::to_string(max_size) + " bajtov");
+  }
+  std::string bytes(static_cast<size_t>(file.Size()), '\0');
+  if (file.ReadAt(0, bytes.data(), bytes.size()) != bytes.size()) {
+    throw std::runtime_error("Súbor " + FileName(path) +
+                             " sa nepodarilo načítať: čítanie skončilo predčasne");
+  }
+  return bytes;
 }
 
 }  // namespace orvx

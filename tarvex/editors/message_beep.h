@@ -1,5 +1,6 @@
-// The default message beep that fields sound when they refuse a key. Tests
-// swap the handler to count the beeps.
+// The two beeps of the edit controls: the default message beep that fields
+// sound when they refuse a key, and the simple beep of a grid cell that
+// refuses to be left. Tests swap the handlers to count them.
 #pragma once
 
 #include <functional>
@@ -7,9 +8,11 @@
 namespace orvx {
 
 void MessageBeep();
+void SimpleBeep();
 
-// Installs `handler` (an empty one restores the system beep) and returns the
-// handler it replaces.
+// Install `handler` (an empty one restores the system beep) and return the
+// handler replaced.
 std::function<void()> SetMessageBeepHandler(std::function<void()> handler);
+std::function<void()> SetSimpleBeepHandler(std::function<void()> handler);
 
 }  // namespace orvx

@@ -46,6 +46,8 @@ class TZelto {
   void Close();
   bool IsOpen() const { return FPort.IsOpen(); }
   const TLinkTiming& Timing() const { return FTiming; }
+  // Only tests change the pauses (see TLinkTiming).
+  void SetTiming(const TLinkTiming& timing) { FTiming = timing; }
 
   // Sends command `Cmd` (0..99) with `Count` bytes of `Buf` (none when
   // Count <= 0; at most kMaxRequestData) and waits for its answer.

@@ -117,8 +117,8 @@ QAction* TMainForm::MakeAction(const QString& caption, void (TMainForm::*handler
 void TMainForm::BuildMenu() {
   Pripojenie = MakeAction(QStringLiteral("Nastavenie pripojenia"), &TMainForm::PripojenieExecute);
   Parametre = MakeAction(QStringLiteral("Parametre"), &TMainForm::ParametreExecute);
-  Plu = MakeAction(QStringLiteral("Plu"), &TMainForm::NotAvailableYet);
-  Department = MakeAction(QStringLiteral("Oddelenia"), &TMainForm::NotAvailableYet);
+  Plu = MakeAction(QStringLiteral("Plu"), &TMainForm::PluExecute);
+  Department = MakeAction(QStringLiteral("Oddelenia"), &TMainForm::DepartmentExecute);
   Fiskalizacia = MakeAction(QStringLiteral("Fiskalizácia"), &TMainForm::FiskalizaciaExecute);
   Uploadejdata = MakeAction(QStringLiteral("Sťahovanie EJ"), &TMainForm::UploadejdataExecute);
   actUploadEjSave =

@@ -71,7 +71,9 @@ class TMainForm : public QMainWindow {
   void UploadejdataExecute();
   void actUploadEjSaveExecute();
 
-  // The editors of parameters and fiscal identity.
+  // The editors: PLUs, departments, parameters, fiscal identity.
+  void PluExecute();
+  void DepartmentExecute();
   void ParametreExecute();
   void FiskalizaciaExecute();
 

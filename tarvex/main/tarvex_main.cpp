@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "tarvex/common/form_lifetime.h"
+#include "tarvex/editors/department_form.h"
+#include "tarvex/editors/download_dlg.h"
+#include "tarvex/editors/plu_form.h"
 #include "tarvex/main/main_form.h"
 #include "tarvex/main/program_start.h"
 
@@ -22,6 +25,10 @@ int main(int argc, char** argv) {
   if (!StartProgram(std::vector<std::string>(argv + 1, argv + argc))) return kExitBadSetting;
   TMainForm form;
   SetMainForm(&form);
+  // Hidden; the range dialog serves every PLU window.
+  CreateFormOnce(PluForm);
+  CreateFormOnce(DepartmentForm);
+  CreateFormOnce(DownloadDlg);
   form.show();
   return QApplication::exec();
 }

@@ -16,13 +16,14 @@ struct TCliRun {
   std::string out;
 };
 
-// What the run keeps of the tool's standard error.
-enum class TCliStderr { kDiscard, kMerge };
+// What the run keeps of the tool's standard error; kAsGiven leaves it to a
+// redirection among the arguments.
+enum class TCliStderr { kDiscard, kMerge, kAsGiven };
 
 // Runs tarvex-cli with `args` (shell words) and collects its output.
 inline TCliRun RunCli(const std::string& args, TCliStderr err = TCliStderr::kDiscard) {
-  const std::string cmd =
-      std::string(TARVEX_CLI) + " " + args + (err == TCliStderr::kMerge ? " 2>&1" : " 2>/dev/null");
+  const char* redirect = err == TCliStderr::kMerge ? " 2>&1" : err == TCliStderr::kDiscard ? " 2>/dev/null" : "";
+  const std::string cmd = std::string(TARVEX_CLI) + " " + args + redirect;
   TCliRun run;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return run;

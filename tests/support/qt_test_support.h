@@ -30,6 +30,17 @@ class TBeepCounter {
   std::function<void()> FPrevious;
 };
 
+// Counts the simple beeps (a grid cell refusing to be left) while it lives.
+class TSimpleBeepCounter {
+ public:
+  TSimpleBeepCounter() : FPrevious(SetSimpleBeepHandler([this] { ++Count; })) {}
+  ~TSimpleBeepCounter() { SetSimpleBeepHandler(FPrevious); }
+  int Count = 0;
+
+ private:
+  std::function<void()> FPrevious;
+};
+
 // Shows `window` and makes it the active window.
 inline void ShowActive(QWidget& window) {
   window.show();

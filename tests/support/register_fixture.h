@@ -72,6 +72,23 @@ class TRegisterFixture : public ::testing::Test {
   TDeviceErrorReporter previous_reporter_;
 };
 
+// Drops the link's pauses for a scope: tests of transfers of hundreds of
+// blocks would otherwise spend 100 ms before each request doing nothing.
+class TLinkPausesOff {
+ public:
+  TLinkPausesOff() : previous_(Link.Timing()) {
+    TLinkTiming none = previous_;
+    none.send_pause_ms = none.reopen_pause_ms = 0;
+    Link.SetTiming(none);
+  }
+  ~TLinkPausesOff() { Link.SetTiming(previous_); }
+  TLinkPausesOff(const TLinkPausesOff&) = delete;
+  TLinkPausesOff& operator=(const TLinkPausesOff&) = delete;
+
+ private:
+  TLinkTiming previous_;
+};
+
 // The same on the ORV model.
 class TOrvRegisterFixture : public TRegisterFixture {
  protected:

@@ -104,7 +104,7 @@ int TScriptedDialogs::ShowMessage(const TMessageRequest& request) {
   TDialogRecord record;
   record.Kind = TDialogKind::Message;
   record.Type = request.Type;
-  record.Caption = MsgDlgCaption(request.Type);
+  record.Caption = request.ShownCaption();
   record.Text = request.Text;
   record.Buttons = request.ShownCaptions();
   record.Message = request;

@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
   orvx::TShotList shots;
   orvx::AddCommonShots(shots);
   orvx::AddMainShots(shots);
+  orvx::AddTableEditorShots(shots);
   orvx::AddEditorShots(shots);
   int failures = 0;
   int written = 0;

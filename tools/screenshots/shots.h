@@ -35,6 +35,8 @@ using TShotList = std::vector<TShot>;
 void AddCommonShots(TShotList& shots);
 // The main window on each model, the status reports, the journal options.
 void AddMainShots(TShotList& shots);
+// The PLU editor, its range dialog, the departments editor.
+void AddTableEditorShots(TShotList& shots);
 // The parameters editor's panels and the fiscalization wizard's pages.
 void AddEditorShots(TShotList& shots);
 

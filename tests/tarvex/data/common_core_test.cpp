@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -158,6 +159,45 @@ TEST_F(TextFileTest, FailureNamesTheFileAndLeavesTheTargetAlone) {
   EXPECT_THROW(SaveAnsiTextFile(dir / "taken.txt", {u"x"}), std::runtime_error);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "taken.txt"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST(DecodeTextFileBytes, CodePageUnlessWellFormedUtf8BeyondAscii) {
+  const struct {
+    const char* legend;
+    std::string bytes;
+    std::u16string text;
+  } cases[] = {
+      {"plain ASCII", "Chlieb\t1,50", u"Chlieb\t1,50"},
+      {"code page",
+       "\xc8"
+       "aj \xbe"
+       "adov\xfd",
+       u"Čaj ľadový"},
+      {"UTF-8",
+       "\xc4\x8c"
+       "aj \xc4\xbe"
+       "adov\xc3\xbd",
+       u"Čaj ľadový"},
+      {"UTF-8 with BOM",
+       "\xef\xbb\xbf"
+       "Caj",
+       u"Caj"},
+      {"code page that is a broken UTF-8 sequence",
+       "\xc8"
+       "a",
+       u"Ča"},
+      {"overlong UTF-8 is not UTF-8", "\xc0\xaf", u"ŔŻ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeTextFileBytes(c.bytes), c.text) << c.legend;
+}
+
+TEST_F(TextFileTest, ReadingTellsMissingFromUnreadable) {
+  EXPECT_EQ(ReadFileBytes(dir / "none.txt"), std::nullopt);
+  std::ofstream(dir / "some.txt", std::ios::binary) << "a\r\nb";
+  EXPECT_EQ(ReadFileBytes(dir / "some.txt"), "a\r\nb");
+  EXPECT_THROW(ReadFileBytes(dir / "some.txt", 3), std::runtime_error) << "larger than allowed";
+  std::filesystem::create_directory(dir / "folder.txt");
+  EXPECT_THROW(ReadFileBytes(dir / "folder.txt"), std::runtime_error);
 }
 
 }  // namespace

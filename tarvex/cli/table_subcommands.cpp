@@ -1,0 +1,252 @@
+// plu and dept: the PLU table and the departments sent from and read into
+// the tab-separated files the desktop program saves. Every cell that would
+// go is checked by the editors' own rules before the line is touched, and a
+// read writes its file only when every block arrived.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include "platform/codepage.h"
+#include "platform/terminal.h"
+#include "tarvex/cli/subcommands.h"
+#include "tarvex/commands/procedures.h"
+#include "tarvex/commands/status_commands.h"
+#include "tarvex/data/decimal_text.h"
+#include "tarvex/data/department_table.h"
+#include "tarvex/data/grid_file.h"
+#include "tarvex/data/plu_table.h"
+#include "tarvex/data/program_state.h"
+#include "tarvex/data/text_file.h"
+
+namespace orvx::cli {
+namespace {
+
+using TCellRule = TCellCheck (*)(int column, std::u16string_view text, char16_t separator);
+using TColumnOf = const TGridColumn& (*)(int column);
+
+// A file or a cell that stops the command before the line is touched;
+// RunTable prints it as the one line "error: ...", exit 1.
+struct TStop {
+  std::string line;  // "error: ..."
+};
+
+// Fills `table` from FILE.
+void LoadTable(TGridTable& table, const std::string& file) {
+  try {
+    if (!LoadGridFromFile(table, file)) throw TStop{"error: " + file + ": no such file"};
+  } catch (const std::runtime_error& e) {
+    throw TStop{std::string("error: ") + e.what()};
+  }
+}
+
+// Rows first..last by the cell rules, as the editors check a cell the user
+// leaves: the first refused cell stops everything. An amount that is no
+// number stops it too: the editor would show it as 0 for the user to see,
+// a file sent from here would send 0 unseen (a comma under a locale whose
+// separator is a point, say).
+void CheckCells(const TGridTable& table, int first, int last, TCellRule rule, TColumnOf column_of,
+                char16_t separator) {
+  for (int r = first; r <= last; ++r) {
+    for (int c = 1; c <= table.ColumnCount(); ++c) {
+      const std::u16string& cell = table.Cell(r, c);
+      const TCellCheck check = rule(c, cell, separator);
+      std::string reason = CellFaultReason(check.fault, column_of(c));
+      double amount = 0;
+      if (check.accepted && column_of(c).keys == TCellKeys::kNumber && !cell.empty() &&
+          !TryParseDecimal(cell, separator, amount)) {
+        reason = Utf16ToUtf8(column_of(c).header) + " is not a number with the decimal separator '" +
+                 Utf16ToUtf8(std::u16string(1, separator)) + "'";
+      }
+      if (!reason.empty()) {
+        throw TStop{"error: line " + std::to_string(r) + " column " + std::to_string(c) + ": " + reason};
+      }
+    }
+  }
+}
+
+// "block 12/625" on one redrawn line of a terminal; nothing otherwise.
+TTransferProgress TerminalProgress() {
+  if (!StandardErrorIsTerminal()) return {};
+  return [](int done, int total) {
+    std::fprintf(stderr, "\rblock %d/%d", done, total);
+    if (done == total) std::fputc('\n', stderr);
+    std::fflush(stderr);
+  };
+}
+
+std::optional<uint8_t> ModelOption(TArgs& args) {
+  const auto model = args.TakeOption("--model");
+  if (!model) return std::nullopt;
+  return static_cast<uint8_t>(ParseInt(*model, kModelDefault, kModelOrv, "--model"));
+}
+
+// The model the register's hardware status names; nothing, with the
+// failure reported as the contract says, when it cannot be read.
+std::optional<uint8_t> RegisterModel(const std::string& port, int& exit_status) {
+  TOutcome out;
+  THWStatus hw;
+  {
+    const TLinkSession link(port);
+    out.result = link.Result();
+    if (out.result == 0) out.result = ReadHWStatus(hw);
+  }
+  if (out.result == 0) return ModelOf(hw);
+  exit_status = Report(out);
+  return std::nullopt;
+}
+
+// Names a record the transfer refused (result -2): a row of the file, or a
+// record the register holds that could not be written back unchanged.
+void ExplainRefusal(const TTableTransfer& out, const char* what, int first, int last) {
+  if (out.refused == 0) return;
+  if (out.refused >= first && out.refused <= last) {
+    std::fprintf(stderr, "tarvex-cli: %s %d holds a value its record cannot carry\n", what, out.refused);
+  } else {
+    std::fprintf(stderr,
+                 "tarvex-cli: %s %d in the register holds a value that could not be written back unchanged; "
+                 "nothing was sent\n",
+                 what, out.refused);
+  }
+}
+
+void AddUnshown(TOutcome& out, const std::vector<int>& numbers) {
+  for (const int n : numbers) out.extra.push_back("unshown: " + std::to_string(n));
+}
+
+int RunPluSend(TArgs& args, const std::string& port) {
+  const auto from = args.TakeOption("--from"), to = args.TakeOption("--to");
+  std::optional<uint8_t> model = ModelOption(args);
+  const std::string file = args.Take("FILE");
+  args.ExpectEnd();
+  const int largest = MaxPluCount(kModelOrv);
+  const int first = from ? ParseInt(*from, 1, largest, "--from") : 1;
+  // 0: up to the end of the register's table.
+  const int to_given = to ? ParseInt(*to, 1, largest, "--to") : 0;
+  if (to_given != 0 && to_given < first) {
+    throw EUsage("invalid PLU range " + std::to_string(first) + ".." + std::to_string(to_given));
+  }
+
+  const char16_t separator = HostDecimalSeparator();
+  TGridTable table(model ? MaxPluCount(*model) : largest, kPluColumns);
+  LoadTable(table, file);
+  CheckCells(table, first, to_given != 0 ? std::min(to_given, table.RowCount()) : table.RowCount(),
+             ValidatePluCell, PluColumn, separator);
+
+  if (!model) {
+    int status = 0;
+    model = RegisterModel(port, status);
+    if (!model) return status;
+  }
+  const int size = MaxPluCount(*model);
+  const int last = to_given != 0 ? to_given : size;
+  if (first > size || last > size) {
+    throw EUsage("invalid PLU range: the register holds " + std::to_string(size) + " PLUs");
+  }
+  return RunOnLink(port, [&] {
+    const TTableTransfer sent = SendPluRange(table, first, last, separator, TerminalProgress());
+    ExplainRefusal(sent, "PLU", first, last);
+    std::printf("blocks: %d\n", sent.blocks_written);
+    TOutcome out;
+    out.result = sent.result;
+    return out;
+  });
+}
+
+int RunPluRead(TArgs& args, const std::string& port) {
+  std::optional<uint8_t> model = ModelOption(args);
+  const std::string file = args.Take("FILE");
+  args.ExpectEnd();
+  if (!model) {
+    int status = 0;
+    model = RegisterModel(port, status);
+    if (!model) return status;
+  }
+  return RunOnLink(port, [&] {
+    std::vector<TPlu> plus;
+    const TTableTransfer read = ReadPluTable(*model, plus, TerminalProgress());
+    TOutcome out;
+    out.result = read.result;
+    if (out.result != 0) return out;
+    SaveAnsiTextFile(file, ReadBackLines(plus, HostDecimalSeparator()));
+    out.extra.push_back("plus: " + std::to_string(plus.size()));
+    AddUnshown(out, read.unshown);
+    return out;
+  });
+}
+
+int RunDeptSend(TArgs& args, const std::string& port) {
+  const std::string file = args.Take("FILE");
+  args.ExpectEnd();
+  const char16_t separator = HostDecimalSeparator();
+  TGridTable table(kDepartmentRows, kDepartmentColumns);
+  LoadTable(table, file);
+  CheckCells(table, 1, kDepartmentRows, ValidateDepartmentCell, DepartmentColumn, separator);
+  return RunOnLink(port, [&] {
+    const TTableTransfer sent = SendDepartments(table, separator);
+    ExplainRefusal(sent, "department", 1, kDepartmentRows);
+    std::printf("blocks: %d\n", sent.blocks_written);
+    TOutcome out;
+    out.result = sent.result;
+    return out;
+  });
+}
+
+int RunDeptRead(TArgs& args, const std::string& port) {
+  const std::string file = args.Take("FILE");
+  args.ExpectEnd();
+  return RunOnLink(port, [&] {
+    TGridTable table(kDepartmentRows, kDepartmentColumns);
+    const TTableTransfer read = ReadDepartments(table, HostDecimalSeparator());
+    TOutcome out;
+    out.result = read.result;
+    if (out.result != 0) return out;
+    SaveGridToFile(table, kDeptNameCol, file);
+    out.extra.push_back("departments: " + std::to_string(kDepartmentRows));
+    AddUnshown(out, read.unshown);
+    return out;
+  });
+}
+
+// "send" or "read", then the family's own arguments. A file or cell that
+// stops the command is printed as the one line "error: ...", exit 1.
+int RunTable(TArgs& args, const std::string& port, const char* name, int (*send)(TArgs&, const std::string&),
+             int (*read)(TArgs&, const std::string&)) {
+  const std::string action = args.Take("send or read");
+  if (action != "send" && action != "read") throw EUsage(std::string(name) + " takes send or read");
+  try {
+    return (action == "send" ? send : read)(args, port);
+  } catch (const TStop& stop) {
+    std::printf("%s\n", stop.line.c_str());
+    return kExitFailed;
+  }
+}
+
+int RunPlu(TArgs& args, const std::string& port) {
+  return RunTable(args, port, "plu", RunPluSend, RunPluRead);
+}
+int RunDept(TArgs& args, const std::string& port) {
+  return RunTable(args, port, "dept", RunDeptSend, RunDeptRead);
+}
+
+}  // namespace
+
+void AppendTableSubcommands(std::vector<TSubcommand>& table) {
+  table.push_back(
+      {"plu", "send FILE [--from A] [--to B] [--model 0|1] | read FILE [--model 0|1]",
+       "send: PLUs A..B (default: the model's whole table) of a saved PLU table (TAB-separated:\n"
+       "EAN, name, price, department, stock; line N is PLU N). Every cell of the range is checked\n"
+       "first: 'error: line L column C: REASON', exit 1, nothing sent. Blocks the range covers in\n"
+       "part are read and written back with only the range replaced. Prints 'blocks: K' (written)\n"
+       "before the result. read: every block into FILE in the read-back format, written only when\n"
+       "all arrived; prints 'plus: K', and 'unshown: N' for a PLU holding a value no text can show\n"
+       "(left empty). The model (0 default, 1 ORV) is read from the hardware status unless given.\n"
+       "Progress 'block K/N' goes to stderr when it is a terminal.",
+       RunPlu});
+  table.push_back({"dept", "send FILE | read FILE",
+                   "The 8 departments (TAB-separated: name, VAT index, single item, unit price, limit\n"
+                   "price), checked and sent in one block (49), or read into FILE; prints 'blocks: 1' or\n"
+                   "'departments: 8' as for plu.",
+                   RunDept});
+}
+
+}  // namespace orvx::cli

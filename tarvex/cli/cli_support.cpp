@@ -8,6 +8,7 @@
 #include "platform/terminal.h"
 #include "tarvex/commands/device_errors.h"
 #include "tarvex/commands/procedures.h"
+#include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
 
 namespace orvx::cli {
@@ -85,6 +86,12 @@ int32_t ResolveModel(std::optional<uint8_t> given, uint8_t& model) {
   const int32_t result = ReadHWStatus(hw);
   model = ModelOf(hw);
   return result;
+}
+
+std::optional<uint8_t> TakeModelOption(TArgs& args) {
+  const auto model = args.TakeOption("--model");
+  if (!model) return std::nullopt;
+  return static_cast<uint8_t>(ParseInt(*model, kModelDefault, kModelOrv, "--model"));
 }
 
 TProgressLine::TProgressLine() : FTerminal(StandardErrorIsTerminal()) {}

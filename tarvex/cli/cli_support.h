@@ -125,4 +125,8 @@ class TArgs {
   size_t pos_ = 0;
 };
 
+// "--model 0|1" (the register's model) anywhere among the remaining words,
+// removed; nothing when it is not given.
+std::optional<uint8_t> TakeModelOption(TArgs& args);
+
 }  // namespace orvx::cli

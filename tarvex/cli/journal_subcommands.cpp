@@ -70,9 +70,7 @@ TJournalJob ParseJournalJob(TArgs& args) {
     throw EUsage("journal takes --by-date FROM TO or --by-z FROM TO");
   job.request.mode = TakeChoice(args, "--mode", {"training", "normal", "both"}, TJournalMode::kNormal);
   job.request.documents = TakeChoice(args, "--docs", {"all", "fiscal", "nonfiscal"}, TJournalDocuments::kAll);
-  if (const auto model = args.TakeOption("--model")) {
-    job.model = static_cast<uint8_t>(ParseInt(*model, kModelDefault, kModelOrv, "--model"));
-  }
+  job.model = TakeModelOption(args);
   if (const auto dir = args.TakeOption("--save")) {
     std::error_code ec;
     if (!std::filesystem::is_directory(*dir, ec)) throw EUsage("--save: '" + *dir + "' is not a directory");

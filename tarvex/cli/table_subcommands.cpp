@@ -64,33 +64,24 @@ void CheckCells(const TGridTable& table, int first, int last, TCellRule rule, TC
   }
 }
 
-// "block 12/625" on one redrawn line of a terminal; nothing otherwise.
-TTransferProgress TerminalProgress() {
-  if (!StandardErrorIsTerminal()) return {};
-  return [](int done, int total) {
-    std::fprintf(stderr, "\rblock %d/%d", done, total);
-    if (done == total) std::fputc('\n', stderr);
-    std::fflush(stderr);
+// "block 12/625" on `line` (a terminal's only).
+TTransferProgress BlockProgress(TProgressLine& line) {
+  return [&line](int done, int total) {
+    line.Show("block " + std::to_string(done) + "/" + std::to_string(total));
   };
-}
-
-std::optional<uint8_t> ModelOption(TArgs& args) {
-  const auto model = args.TakeOption("--model");
-  if (!model) return std::nullopt;
-  return static_cast<uint8_t>(ParseInt(*model, kModelDefault, kModelOrv, "--model"));
 }
 
 // The model the register's hardware status names; nothing, with the
 // failure reported as the contract says, when it cannot be read.
 std::optional<uint8_t> RegisterModel(const std::string& port, int& exit_status) {
   TOutcome out;
-  THWStatus hw;
+  uint8_t model = kModelDefault;
   {
     const TLinkSession link(port);
     out.result = link.Result();
-    if (out.result == 0) out.result = ReadHWStatus(hw);
+    if (out.result == 0) out.result = ResolveModel(std::nullopt, model);
   }
-  if (out.result == 0) return ModelOf(hw);
+  if (out.result == 0) return model;
   exit_status = Report(out);
   return std::nullopt;
 }
@@ -115,7 +106,7 @@ void AddUnshown(TOutcome& out, const std::vector<int>& numbers) {
 
 int RunPluSend(TArgs& args, const std::string& port) {
   const auto from = args.TakeOption("--from"), to = args.TakeOption("--to");
-  std::optional<uint8_t> model = ModelOption(args);
+  std::optional<uint8_t> model = TakeModelOption(args);
   const std::string file = args.Take("FILE");
   args.ExpectEnd();
   const int largest = MaxPluCount(kModelOrv);
@@ -143,7 +134,9 @@ int RunPluSend(TArgs& args, const std::string& port) {
     throw EUsage("invalid PLU range: the register holds " + std::to_string(size) + " PLUs");
   }
   return RunOnLink(port, [&] {
-    const TTableTransfer sent = SendPluRange(table, first, last, separator, TerminalProgress());
+    TProgressLine progress;
+    const TTableTransfer sent = SendPluRange(table, first, last, separator, BlockProgress(progress));
+    progress.End();
     ExplainRefusal(sent, "PLU", first, last);
     std::printf("blocks: %d\n", sent.blocks_written);
     TOutcome out;
@@ -153,18 +146,18 @@ int RunPluSend(TArgs& args, const std::string& port) {
 }
 
 int RunPluRead(TArgs& args, const std::string& port) {
-  std::optional<uint8_t> model = ModelOption(args);
+  const std::optional<uint8_t> given = TakeModelOption(args);
   const std::string file = args.Take("FILE");
   args.ExpectEnd();
-  if (!model) {
-    int status = 0;
-    model = RegisterModel(port, status);
-    if (!model) return status;
-  }
   return RunOnLink(port, [&] {
-    std::vector<TPlu> plus;
-    const TTableTransfer read = ReadPluTable(*model, plus, TerminalProgress());
     TOutcome out;
+    uint8_t model = kModelDefault;
+    out.result = ResolveModel(given, model);
+    if (out.result != 0) return out;
+    std::vector<TPlu> plus;
+    TProgressLine progress;
+    const TTableTransfer read = ReadPluTable(model, plus, BlockProgress(progress));
+    progress.End();
     out.result = read.result;
     if (out.result != 0) return out;
     SaveAnsiTextFile(file, ReadBackLines(plus, HostDecimalSeparator()));

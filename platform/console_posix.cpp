@@ -1,0 +1,12 @@
+#include "platform/console.h"
+
+namespace orvx {
+
+std::vector<std::string> CommandLineWords(int argc, char** argv) {
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+// Terminals here take UTF-8 and lines end with LF already.
+void UseUtf8Output() {}
+
+}  // namespace orvx

@@ -1,0 +1,289 @@
+// Win32 implementation of SerialPort. The port is opened for overlapped I/O so
+// that a wait for input (WaitCommEvent) has an event to block on and a
+// deadline; reads return at once with what the driver holds, as on POSIX.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/codepage.h"
+#include "platform/serial_port.h"
+#include "platform/win32_error.h"
+
+namespace orvx {
+namespace {
+
+// The driver's queues; larger than any frame the tools send or await.
+constexpr DWORD kQueueBytes = 16384;
+
+// Every overlapped call of one port is finished before the next begins, so
+// one event serves them all.
+class TOverlapped {
+ public:
+  TOverlapped() { io_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+  ~TOverlapped() {
+    if (io_.hEvent != nullptr) CloseHandle(io_.hEvent);
+  }
+  TOverlapped(const TOverlapped&) = delete;
+  TOverlapped& operator=(const TOverlapped&) = delete;
+
+  OVERLAPPED* Fresh() {
+    HANDLE event = io_.hEvent;
+    io_ = OVERLAPPED{};
+    io_.hEvent = event;
+    ResetEvent(event);
+    return &io_;
+  }
+  OVERLAPPED* Get() { return &io_; }
+  bool Valid() const { return io_.hEvent != nullptr; }
+
+ private:
+  OVERLAPPED io_{};
+};
+
+// Waits for a call that went pending; `done` is its byte count.
+bool Finish(HANDLE port, OVERLAPPED* io, BOOL started, DWORD& done) {
+  if (started) return GetOverlappedResult(port, io, &done, FALSE) != 0;
+  if (GetLastError() != ERROR_IO_PENDING) return false;
+  return GetOverlappedResult(port, io, &done, TRUE) != 0;
+}
+
+bool IsControlUnsupported(DWORD error) {
+  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
+         error == ERROR_GEN_FAILURE;
+}
+
+}  // namespace
+
+struct SerialPort::Impl {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  TOverlapped io;
+  std::string device;
+  LineSettings settings;
+  // The modem lines as last asked for: a new DCB must not change them.
+  bool dtr = true;
+  bool rts = true;
+  std::string last_error;
+
+  PortStatus Fail(const char* what) {
+    last_error = std::string(what) + " " + device + ": " + Win32ErrorText(GetLastError());
+    return PortStatus::kSystemError;
+  }
+  bool Status(COMSTAT& stat) {
+    DWORD errors = 0;
+    return ClearCommError(handle, &errors, &stat) != 0;
+  }
+  PortStatus ApplySettings(const LineSettings& s);
+  PortStatus ModemLine(bool on, DWORD set, DWORD clear);
+};
+
+PortStatus SerialPort::Impl::ApplySettings(const LineSettings& s) {
+  if (s.baud <= 0 || s.data_bits < 5 || s.data_bits > 8) {
+    last_error = "unsupported line settings for " + device;
+    return PortStatus::kBadArgument;
+  }
+  DCB dcb{};
+  dcb.DCBlength = sizeof dcb;
+  if (!GetCommState(handle, &dcb)) return Fail("cannot read settings of");
+  dcb.BaudRate = static_cast<DWORD>(s.baud);
+  dcb.ByteSize = static_cast<BYTE>(s.data_bits);
+  dcb.Parity = s.parity == Parity::kNone ? NOPARITY : s.parity == Parity::kOdd ? ODDPARITY : EVENPARITY;
+  dcb.fParity = s.parity != Parity::kNone;
+  dcb.StopBits = s.stop_bits == StopBits::kTwo ? TWOSTOPBITS : ONESTOPBIT;
+  dcb.fBinary = TRUE;
+  dcb.fOutxCtsFlow = FALSE;
+  dcb.fOutxDsrFlow = FALSE;
+  dcb.fDsrSensitivity = FALSE;
+  dcb.fDtrControl = dtr ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+  dcb.fRtsControl = rts ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+  dcb.fOutX = s.xon_xoff_output;
+  dcb.fInX = s.xon_xoff_input;
+  dcb.fTXContinueOnXoff = TRUE;
+  dcb.XonChar = 0x11;
+  dcb.XoffChar = 0x13;
+  // The driver's own limits where it has them; else a quarter of the queue.
+  if (dcb.XonLim == 0) dcb.XonLim = kQueueBytes / 4;
+  if (dcb.XoffLim == 0) dcb.XoffLim = kQueueBytes / 4;
+  dcb.fErrorChar = FALSE;
+  dcb.fNull = FALSE;
+  dcb.fAbortOnError = FALSE;
+  if (!SetCommState(handle, &dcb)) {
+    if (GetLastError() == ERROR_INVALID_PARAMETER) {
+      last_error = "unsupported line settings for " + device;
+      return PortStatus::kBadArgument;
+    }
+    return Fail("cannot configure");
+  }
+  settings = s;
+  return PortStatus::kOk;
+}
+
+PortStatus SerialPort::Impl::ModemLine(bool on, DWORD set, DWORD clear) {
+  if (handle == INVALID_HANDLE_VALUE) return PortStatus::kNotOpen;
+  if (EscapeCommFunction(handle, on ? set : clear)) return PortStatus::kOk;
+  // Virtual ports and pseudo-terminals have no modem lines.
+  if (IsControlUnsupported(GetLastError())) return PortStatus::kNotSupported;
+  return Fail("modem line of");
+}
+
+SerialPort::SerialPort() : impl_(std::make_unique<Impl>()) {}
+SerialPort::~SerialPort() { Close(); }
+
+PortStatus SerialPort::Open(const std::string& device, const LineSettings& settings) {
+  Close();
+  Impl& p = *impl_;
+  p.device = device;
+  p.dtr = p.rts = true;
+  if (!p.io.Valid()) return p.Fail("no event for");
+  const std::u16string name = Utf8ToUtf16(device);
+  // No sharing: a second program stays off the line.
+  p.handle = CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  if (p.handle == INVALID_HANDLE_VALUE) return p.Fail("cannot open");
+  // Reads take what is there and return at once; writes have no time-out.
+  COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
+  PortStatus st = PortStatus::kOk;
+  if (!SetupComm(p.handle, kQueueBytes, kQueueBytes) && !IsControlUnsupported(GetLastError())) {
+    st = p.Fail("cannot size the queues of");
+  } else if (!SetCommTimeouts(p.handle, &timeouts)) {
+    st = p.Fail("cannot set time-outs of");
+  } else if (!SetCommMask(p.handle, EV_RXCHAR)) {
+    st = p.Fail("cannot watch");
+  } else {
+    st = p.ApplySettings(settings);
+  }
+  if (st != PortStatus::kOk) {
+    Close();
+    return st;
+  }
+  PurgeComm(p.handle, PURGE_RXCLEAR | PURGE_TXCLEAR);
+  return PortStatus::kOk;
+}
+
+void SerialPort::Close() {
+  if (impl_->handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(impl_->handle);
+    impl_->handle = INVALID_HANDLE_VALUE;
+  }
+}
+
+bool SerialPort::IsOpen() const { return impl_->handle != INVALID_HANDLE_VALUE; }
+const std::string& SerialPort::Device() const { return impl_->device; }
+const std::string& SerialPort::LastError() const { return impl_->last_error; }
+intptr_t SerialPort::NativeHandle() const {
+  return IsOpen() ? reinterpret_cast<intptr_t>(impl_->handle) : -1;
+}
+
+PortStatus SerialPort::Configure(const LineSettings& settings) {
+  if (!IsOpen()) return PortStatus::kNotOpen;
+  return impl_->ApplySettings(settings);
+}
+
+PortStatus SerialPort::SetSpeed(int baud) {
+  LineSettings s = impl_->settings;
+  s.baud = baud;
+  return Configure(s);
+}
+
+int SerialPort::Speed() const { return impl_->settings.baud; }
+
+PortStatus SerialPort::SetDtr(bool on) {
+  const PortStatus st = impl_->ModemLine(on, SETDTR, CLRDTR);
+  if (st == PortStatus::kOk) impl_->dtr = on;
+  return st;
+}
+
+PortStatus SerialPort::SetRts(bool on) {
+  const PortStatus st = impl_->ModemLine(on, SETRTS, CLRRTS);
+  if (st == PortStatus::kOk) impl_->rts = on;
+  return st;
+}
+
+PortStatus SerialPort::BytesWaiting(size_t& count) {
+  count = 0;
+  if (!IsOpen()) return PortStatus::kNotOpen;
+  COMSTAT stat{};
+  if (!impl_->Status(stat)) return impl_->Fail("cannot query");
+  count = stat.cbInQue;
+  return PortStatus::kOk;
+}
+
+PortStatus SerialPort::Read(uint8_t* buf, size_t max, size_t& got) {
+  got = 0;
+  if (!IsOpen()) return PortStatus::kNotOpen;
+  if (max == 0) return PortStatus::kOk;
+  Impl& p = *impl_;
+  OVERLAPPED* io = p.io.Fresh();
+  const DWORD want = static_cast<DWORD>(std::min<size_t>(max, MAXDWORD));
+  DWORD done = 0;
+  if (!Finish(p.handle, io, ReadFile(p.handle, buf, want, nullptr, io), done)) return p.Fail("cannot read");
+  got = done;
+  return PortStatus::kOk;
+}
+
+PortStatus SerialPort::Write(const uint8_t* buf, size_t count) {
+  if (!IsOpen()) return PortStatus::kNotOpen;
+  Impl& p = *impl_;
+  while (count > 0) {
+    OVERLAPPED* io = p.io.Fresh();
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(count, MAXDWORD));
+    DWORD done = 0;
+    if (!Finish(p.handle, io, WriteFile(p.handle, buf, want, nullptr, io), done)) return p.Fail("cannot write");
+    if (done == 0) {
+      SetLastError(ERROR_WRITE_FAULT);
+      return p.Fail("cannot write");
+    }
+    buf += done;
+    count -= done;
+  }
+  return PortStatus::kOk;
+}
+
+PortStatus SerialPort::Drain() {
+  if (!IsOpen()) return PortStatus::kNotOpen;
+  // On a communications device this waits until the output queue is sent.
+  if (!FlushFileBuffers(impl_->handle)) return impl_->Fail("cannot drain");
+  return PortStatus::kOk;
+}
+
+PortStatus SerialPort::OutputQueued(size_t& count) {
+  count = 0;
+  if (!IsOpen()) return PortStatus::kNotOpen;
+  COMSTAT stat{};
+  if (!impl_->Status(stat)) return impl_->Fail("cannot query");
+  count = stat.cbOutQue;
+  return PortStatus::kOk;
+}
+
+PortStatus SerialPort::WaitReadable(int64_t timeout_us, bool& ready) {
+  ready = false;
+  size_t waiting = 0;
+  if (PortStatus st = BytesWaiting(waiting); st != PortStatus::kOk || waiting > 0) {
+    ready = waiting > 0;
+    return st;
+  }
+  Impl& p = *impl_;
+  OVERLAPPED* io = p.io.Fresh();
+  DWORD mask = 0;
+  if (!WaitCommEvent(p.handle, &mask, io) && GetLastError() != ERROR_IO_PENDING) return p.Fail("cannot wait on");
+  const int64_t ms = timeout_us > 0 ? (timeout_us + 999) / 1000 : 0;
+  const int64_t deadline_ms = TickMs() + ms;
+  bool fired = false;
+  // A byte that came between the look and the start of the wait is seen now.
+  if (BytesWaiting(waiting) == PortStatus::kOk && waiting == 0) {
+    fired = WaitForSingleObject(io->hEvent, static_cast<DWORD>(std::min<int64_t>(ms, INFINITE - 1))) ==
+            WAIT_OBJECT_0;
+  }
+  // Ends the wait whether or not it fired; it must be over before the next call.
+  CancelIoEx(p.handle, io);
+  DWORD ignored = 0;
+  GetOverlappedResult(p.handle, io, &ignored, TRUE);
+  if (PortStatus st = BytesWaiting(waiting); st != PortStatus::kOk) return st;
+  ready = waiting > 0;
+  // A wait that ended with nothing to read (a line in trouble) sleeps out
+  // its time, so callers never spin on it; their deadline handles the line.
+  if (fired && !ready) SleepMs(deadline_ms - TickMs());
+  return PortStatus::kOk;
+}
+
+}  // namespace orvx

@@ -57,6 +57,13 @@ struct AtomicFile::Impl {
     file = INVALID_HANDLE_VALUE;
   }
   bool Replace() {
+    // A directory in the target's place stays; not every system refuses to
+    // replace one.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      Fail(ERROR_ACCESS_DENIED);
+      return false;
+    }
     if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
       return true;

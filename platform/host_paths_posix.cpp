@@ -29,8 +29,6 @@ std::string ComPortDevice(int n) {
   return "/dev/ttyS" + std::to_string(n - 1);
 }
 
-void SetComPortDevice(int n, const std::string& device) { setenv(ComPortVariable(n).c_str(), device.c_str(), 1); }
-
 std::filesystem::path SystemDriveRoot() { return {}; }
 
 std::filesystem::path detail::ExecutablePath() {

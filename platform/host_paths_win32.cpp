@@ -11,8 +11,6 @@ namespace orvx {
 
 std::string ComPortDevice(int n) { return "\\\\.\\COM" + std::to_string(n); }
 
-void SetComPortDevice(int n, const std::string& device) { _putenv_s(ComPortVariable(n).c_str(), device.c_str()); }
-
 std::filesystem::path SystemDriveRoot() {
   std::error_code ec;
   if (std::filesystem::is_directory("c:\\", ec)) return "c:\\";

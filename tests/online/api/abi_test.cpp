@@ -1,28 +1,25 @@
-// Loads libonline.so the way a foreign program does and calls its exports by
-// name, with plain C types only.
-#include <dlfcn.h>
+// Loads the built library (libonline.so, online.dll) the way a foreign
+// program does and calls its exports by name, with plain C types only. Which
+// names it exports is checked against its map by the online_exports test.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "online/online.h"
+#include "platform/civil_date.h"
+#include "platform/environment.h"
+#include "platform/host_locale.h"
+#include "platform/shared_library.h"
 #include "tests/online/fixtures.h"
 
 namespace {
 
 using fixtures::Bytes;
-
-// The exports this library has so far; each later one joins this list.
-const std::set<std::string> kExports = {
-    "__Count",          "__Items",         "__ECCConvert",   "__TransTaxOfFMHexToTxt",
-    "__TransTaxOfFMHexToTxtEx", "__CheckSignature", "__CheckSignatureFirst", "__ConverFmData",
-    "__ExtractFmDataToText",
-};
+using orvx::RemoveEnvironmentValue;
+using orvx::SetEnvironmentValue;
 
 std::vector<std::string> g_events;
 void ONLINE_CALL OnPercent(int32_t total, int32_t current) {
@@ -36,47 +33,35 @@ class Abi : public ::testing::Test {
     home_ = new fixtures::TempDir;
     // Read once at load: the host program's directory and its locale.
     fixtures::WriteFile(*home_ / "fm.lng", fixtures::ToBytes("[EPROM_RECOVERY]\nRESET=Reset pamati\n"));
-    setenv("ORVX_PROGRAM_DIR", home_->path().c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    handle_ = dlopen(ONLINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle_, nullptr) << dlerror();
+    SetEnvironmentValue("ORVX_PROGRAM_DIR", home_->path().string());
+    SetEnvironmentValue("LC_ALL", "C");
+    library_ = new orvx::TSharedLibrary;
+    ASSERT_TRUE(library_->Open(ONLINE_LIBRARY)) << library_->LastError();
   }
   static void TearDownTestSuite() {
-    if (handle_ != nullptr) dlclose(handle_);
+    delete library_;
     delete home_;
-    unsetenv("ORVX_PROGRAM_DIR");
+    RemoveEnvironmentValue("ORVX_PROGRAM_DIR");
   }
   void SetUp() override {
-    ASSERT_NE(handle_, nullptr);
+    ASSERT_TRUE(library_->IsOpen());
     g_events.clear();
   }
 
   template <class F>
   static F Get(const char* name) {
-    void* f = dlsym(handle_, name);
+    void* f = library_->Find(name);
     EXPECT_NE(f, nullptr) << name;
     return reinterpret_cast<F>(f);
   }
 
-  static inline void* handle_ = nullptr;
+  static inline orvx::TSharedLibrary* library_ = nullptr;
   static inline fixtures::TempDir* home_ = nullptr;
   fixtures::TempDir dir;
 };
 
 using FileFn = TOnlineBool(ONLINE_CALL*)(const char*, const char*);
 using ProgressFileFn = TOnlineBool(ONLINE_CALL*)(TPercentProc, TCountProc, const char*, const char*);
-
-TEST_F(Abi, ExportsExactlyTheFunctionsBuilt) {
-  std::unique_ptr<FILE, int (*)(FILE*)> nm(popen("nm -D --defined-only " ONLINE_LIBRARY, "r"), pclose);
-  ASSERT_NE(nm, nullptr);
-  std::set<std::string> names;
-  char line[512];
-  while (fgets(line, sizeof line, nm.get()) != nullptr) {
-    char address[64], type[8], name[400];
-    if (sscanf(line, "%63s %7s %399s", address, type, name) == 3) names.insert(name);
-  }
-  EXPECT_EQ(names, kExports);
-}
 
 TEST_F(Abi, CatalogueIsListed) {
   auto count = Get<int32_t(ONLINE_CALL*)()>("__Count");
@@ -168,9 +153,9 @@ TEST_F(Abi, MalformedBlockSaltFailsTheCheckBeforeTheTargetIsTouched) {
   fixtures::WriteFile(dir / "blocks", fixtures::BlockSigned(content));
   fixtures::WriteFile(dir / "target", fixtures::ToBytes("an older result"));
   const std::string source = (dir / "blocks").string(), target = (dir / "target").string();
-  setenv("ORVX_JOURNAL_BLOCK_SALT", "too short", 1);
+  SetEnvironmentValue("ORVX_JOURNAL_BLOCK_SALT", "too short");
   EXPECT_EQ(first(source.c_str(), target.c_str()), 0);
-  unsetenv("ORVX_JOURNAL_BLOCK_SALT");
+  RemoveEnvironmentValue("ORVX_JOURNAL_BLOCK_SALT");
   EXPECT_EQ(fixtures::ReadFile(dir / "target"), fixtures::ToBytes("an older result"));
   ASSERT_EQ(first(source.c_str(), target.c_str()), 1);
   EXPECT_EQ(fixtures::ReadFile(dir / "target"), content);
@@ -221,15 +206,23 @@ TEST_F(Abi, FiscalMemoryListingsUseTheLabelFileAndTheHostLocale) {
   fixtures::WriteFile(dir / "dump", dump);
   auto s = [&](const char* name) { return (dir / name).string(); };
   ASSERT_EQ(convert(s("dump").c_str(), s("list").c_str()), 1);
-  // fm.lng names only RESET: the other labels take their defaults.
-  EXPECT_EQ(fixtures::ReadText(dir / "list"), "Reset pamati\r\nBR:1\r\nRESET TIP:P\r\nDATUM:12/31/24 23:59:00\r\n\r\n");
+  // fm.lng names only RESET: the other labels take their defaults. Dates and
+  // amounts follow the host's conventions (here the C locale's; a Windows
+  // host's own).
+  const orvx::THostLocale host = orvx::HostLocale();
+  const orvx::TCivilTime reset{2024, 12, 31, 23, 59, 0};
+  const std::string when = orvx::FormatCivil(host.ShortDateFormat, reset) + " " +
+                           orvx::FormatCivil(host.LongTimeFormat, reset);
+  EXPECT_EQ(fixtures::ReadText(dir / "list"), "Reset pamati\r\nBR:1\r\nRESET TIP:P\r\nDATUM:" + when + "\r\n\r\n");
 
   std::vector<std::string> fields(25, "0");
   fields[0] = "1", fields[1] = "2", fields[2] = "3", fields[3] = "4", fields[4] = "-1234567";
   fixtures::WriteFile(dir / "records", fixtures::TextRecord(fields));
   ASSERT_EQ(extract(s("records").c_str(), s("table").c_str()), 1);
   const std::string table = fixtures::ReadText(dir / "table");
-  EXPECT_EQ(table.substr(table.find("\r\n") + 2, 40), "1\t2\t3\t4\t -12345.67\t      0.00\t      0.00");
+  std::string amounts = "1\t2\t3\t4\t -12345.67\t      0.00\t      0.00";
+  std::replace(amounts.begin(), amounts.end(), '.', host.DecimalSeparator);
+  EXPECT_EQ(table.substr(table.find("\r\n") + 2, 40), amounts);
 
   EXPECT_EQ(convert(s("missing").c_str(), s("list2").c_str()), 0);
   EXPECT_EQ(extract(nullptr, s("table2").c_str()), 0);

@@ -1,58 +1,35 @@
 // The event pump's wait on Windows: one MsgWaitForMultipleObjectsEx over a
-// WaitCommEvent of each watched port and the thread's message queue, so the
+// one-byte read of each watched port and the thread's message queue, so the
 // windows of a host program keep painting while the library waits.
 #include <windows.h>
 
 #include <algorithm>
+#include <list>
 
 #include "platform/clock.h"
 #include "platform/event_pump_wait.h"
+#include "platform/serial_wait_win32.h"
 
 namespace orvx {
 namespace {
 
-// A port's wait for input, in flight until Retire.
 struct TArmedWait {
   TEventPump::TId id;
-  HANDLE port;
-  HANDLE event;
-  OVERLAPPED io{};
-  DWORD mask = 0;
+  TFirstByteRead read;
 };
 
-// Reads what the port holds; a port whose read fails is lost.
-void Collect(TPumpWatch& w, std::vector<TPumpEvent>& events) {
+// The byte that ended a wait, then what the port holds besides; a port
+// whose read fails is lost.
+void Collect(TPumpWatch& w, std::vector<uint8_t> first, std::vector<TPumpEvent>& events) {
   std::vector<uint8_t> buf(kPumpReadChunk);
   size_t got = 0;
   if (w.port->Read(buf.data(), buf.size(), got) != PortStatus::kOk) {
+    if (!first.empty()) events.push_back({w.id, TPumpEventKind::kReceived, std::move(first)});
     MarkLost(w, events);
     return;
   }
-  if (got == 0) return;
-  buf.resize(got);
-  events.push_back({w.id, TPumpEventKind::kReceived, std::move(buf)});
-}
-
-// Starts the wait for input of a port that has none yet. False when there is
-// no need to wait: input came meanwhile, or the port failed (then lost).
-bool Arm(TPumpWatch& w, TArmedWait& armed, std::vector<TPumpEvent>& events) {
-  armed.io.hEvent = armed.event;
-  if (WaitCommEvent(armed.port, &armed.mask, &armed.io)) return false;
-  if (GetLastError() != ERROR_IO_PENDING) {
-    MarkLost(w, events);
-    return false;
-  }
-  // A byte that came before the wait began would not wake it.
-  size_t waiting = 0;
-  if (w.port->BytesWaiting(waiting) != PortStatus::kOk) MarkLost(w, events);
-  return waiting == 0 && !w.lost;
-}
-
-void Retire(TArmedWait& armed) {
-  CancelIoEx(armed.port, &armed.io);
-  DWORD ignored = 0;
-  GetOverlappedResult(armed.port, &armed.io, &ignored, TRUE);
-  CloseHandle(armed.event);
+  first.insert(first.end(), buf.begin(), buf.begin() + static_cast<ptrdiff_t>(got));
+  if (!first.empty()) events.push_back({w.id, TPumpEventKind::kReceived, std::move(first)});
 }
 
 // Runs the thread's window messages. False once the host was asked to quit:
@@ -87,41 +64,53 @@ void WaitForHandles(const std::vector<HANDLE>& handles, int64_t wait_us) {
 }  // namespace
 
 void WaitForPortEvents(std::vector<TPumpWatch>& watches, int64_t wait_us, std::vector<TPumpEvent>& events) {
-  const size_t lost_before = events.size();
-  const size_t most_armed = std::min<size_t>(watches.size(), MAXIMUM_WAIT_OBJECTS - 1);
-  std::vector<TArmedWait> armed;
-  armed.reserve(most_armed);
+  const size_t events_before = events.size();
+  // A list: each read stays in place while it runs.
+  std::list<TArmedWait> armed;
+  std::vector<HANDLE> handles;
   bool ready = false;
   for (auto& w : watches) {
     if (w.lost) continue;
     size_t waiting = 0;
     if (w.port->BytesWaiting(waiting) != PortStatus::kOk) {
       MarkLost(w, events);
-      continue;
-    }
-    if (waiting > 0) {
+    } else if (waiting > 0) {
       ready = true;
-      continue;
+    } else if (handles.size() < MAXIMUM_WAIT_OBJECTS - 1) {
+      // Past the system's limit of handles a port is looked at after the wait.
+      armed.emplace_back().id = w.id;
+      if (!armed.back().read.Start(reinterpret_cast<HANDLE>(w.port->NativeHandle()))) {
+        armed.pop_back();
+        MarkLost(w, events);
+      } else {
+        handles.push_back(armed.back().read.Event());
+      }
     }
-    // Past the system's limit of handles a port is only looked at after the
-    // wait (the reserved room keeps every armed wait in place meanwhile).
-    HANDLE event = armed.size() < most_armed ? CreateEventW(nullptr, TRUE, FALSE, nullptr) : nullptr;
-    if (event == nullptr) continue;
-    armed.push_back({w.id, reinterpret_cast<HANDLE>(w.port->NativeHandle()), event});
-    ready = !Arm(w, armed.back(), events) || ready;
   }
-  if (!ready && events.size() == lost_before) {
-    std::vector<HANDLE> handles;
-    for (const auto& a : armed) handles.push_back(a.event);
-    WaitForHandles(handles, wait_us);
+  if (!ready && events.size() == events_before) WaitForHandles(handles, wait_us);
+
+  std::vector<std::pair<TEventPump::TId, std::vector<uint8_t>>> firsts;
+  for (auto& a : armed) {
+    uint8_t byte = 0;
+    bool failed = false;
+    std::vector<uint8_t> first;
+    if (a.read.Finish(byte, failed)) first.push_back(byte);
+    if (failed) {
+      // Window procedures may have unwatched the port meanwhile.
+      if (TPumpWatch* w = FindPumpWatch(watches, a.id); w != nullptr && !w->lost) MarkLost(*w, events);
+    }
+    firsts.emplace_back(a.id, std::move(first));
   }
-  for (auto& a : armed) Retire(a);
-  // Window procedures may have unwatched ports: look each one up again.
   std::vector<TEventPump::TId> ids;
   for (const auto& w : watches) ids.push_back(w.id);
   for (TEventPump::TId id : ids) {
     TPumpWatch* w = FindPumpWatch(watches, id);
-    if (w != nullptr && !w->lost) Collect(*w, events);
+    if (w == nullptr || w->lost) continue;
+    std::vector<uint8_t> first;
+    for (auto& f : firsts) {
+      if (f.first == id) first = std::move(f.second);
+    }
+    Collect(*w, std::move(first), events);
   }
 }
 

@@ -1,13 +1,13 @@
 // Win32 implementation of SerialPort. The port is opened for overlapped I/O so
-// that a wait for input (WaitCommEvent) has an event to block on and a
-// deadline; reads return at once with what the driver holds, as on POSIX.
+// that a wait for input has an event to block on and a deadline; reads take
+// what the driver holds and return at once, as on POSIX.
 #include <windows.h>
 
 #include <algorithm>
 
-#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/serial_port.h"
+#include "platform/serial_wait_win32.h"
 #include "platform/win32_error.h"
 
 namespace orvx {
@@ -48,8 +48,9 @@ bool Finish(HANDLE port, OVERLAPPED* io, BOOL started, DWORD& done) {
   return GetOverlappedResult(port, io, &done, TRUE) != 0;
 }
 
+// Also a refusal without a reason: Wine's on a pseudo-terminal.
 bool IsControlUnsupported(DWORD error) {
-  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
+  return error == ERROR_SUCCESS || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
          error == ERROR_GEN_FAILURE;
 }
 
@@ -64,6 +65,8 @@ struct SerialPort::Impl {
   bool dtr = true;
   bool rts = true;
   std::string last_error;
+  // A byte that ended a wait, read before the others still waiting.
+  int taken = -1;
 
   PortStatus Fail(const char* what) {
     last_error = std::string(what) + " " + device + ": " + Win32ErrorText(GetLastError());
@@ -140,15 +143,13 @@ PortStatus SerialPort::Open(const std::string& device, const LineSettings& setti
   p.handle = CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                          OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (p.handle == INVALID_HANDLE_VALUE) return p.Fail("cannot open");
-  // Reads take what is there and return at once; writes have no time-out.
-  COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
+  COMMTIMEOUTS timeouts = kWaitingReads;
+  p.taken = -1;
   PortStatus st = PortStatus::kOk;
   if (!SetupComm(p.handle, kQueueBytes, kQueueBytes) && !IsControlUnsupported(GetLastError())) {
     st = p.Fail("cannot size the queues of");
   } else if (!SetCommTimeouts(p.handle, &timeouts)) {
     st = p.Fail("cannot set time-outs of");
-  } else if (!SetCommMask(p.handle, EV_RXCHAR)) {
-    st = p.Fail("cannot watch");
   } else {
     st = p.ApplySettings(settings);
   }
@@ -204,7 +205,7 @@ PortStatus SerialPort::BytesWaiting(size_t& count) {
   if (!IsOpen()) return PortStatus::kNotOpen;
   COMSTAT stat{};
   if (!impl_->Status(stat)) return impl_->Fail("cannot query");
-  count = stat.cbInQue;
+  count = stat.cbInQue + (impl_->taken >= 0 ? 1 : 0);
   return PortStatus::kOk;
 }
 
@@ -213,11 +214,19 @@ PortStatus SerialPort::Read(uint8_t* buf, size_t max, size_t& got) {
   if (!IsOpen()) return PortStatus::kNotOpen;
   if (max == 0) return PortStatus::kOk;
   Impl& p = *impl_;
+  if (p.taken >= 0) {
+    buf[got++] = static_cast<uint8_t>(p.taken);
+    p.taken = -1;
+  }
+  COMSTAT stat{};
+  if (!p.Status(stat)) return p.Fail("cannot query");
+  // Only what is there: a read of more would wait for it.
+  const auto want = static_cast<DWORD>(std::min<size_t>(max - got, stat.cbInQue));
+  if (want == 0) return PortStatus::kOk;
   OVERLAPPED* io = p.io.Fresh();
-  const DWORD want = static_cast<DWORD>(std::min<size_t>(max, MAXDWORD));
   DWORD done = 0;
-  if (!Finish(p.handle, io, ReadFile(p.handle, buf, want, nullptr, io), done)) return p.Fail("cannot read");
-  got = done;
+  if (!Finish(p.handle, io, ReadFile(p.handle, buf + got, want, nullptr, io), done)) return p.Fail("cannot read");
+  got += done;
   return PortStatus::kOk;
 }
 
@@ -263,26 +272,15 @@ PortStatus SerialPort::WaitReadable(int64_t timeout_us, bool& ready) {
     return st;
   }
   Impl& p = *impl_;
-  OVERLAPPED* io = p.io.Fresh();
-  DWORD mask = 0;
-  if (!WaitCommEvent(p.handle, &mask, io) && GetLastError() != ERROR_IO_PENDING) return p.Fail("cannot wait on");
+  TFirstByteRead wait;
+  if (!wait.Start(p.handle)) return p.Fail("cannot wait on");
   const int64_t ms = timeout_us > 0 ? (timeout_us + 999) / 1000 : 0;
-  const int64_t deadline_ms = TickMs() + ms;
-  bool fired = false;
-  // A byte that came between the look and the start of the wait is seen now.
-  if (BytesWaiting(waiting) == PortStatus::kOk && waiting == 0) {
-    fired = WaitForSingleObject(io->hEvent, static_cast<DWORD>(std::min<int64_t>(ms, INFINITE - 1))) ==
-            WAIT_OBJECT_0;
-  }
-  // Ends the wait whether or not it fired; it must be over before the next call.
-  CancelIoEx(p.handle, io);
-  DWORD ignored = 0;
-  GetOverlappedResult(p.handle, io, &ignored, TRUE);
-  if (PortStatus st = BytesWaiting(waiting); st != PortStatus::kOk) return st;
-  ready = waiting > 0;
-  // A wait that ended with nothing to read (a line in trouble) sleeps out
-  // its time, so callers never spin on it; their deadline handles the line.
-  if (fired && !ready) SleepMs(deadline_ms - TickMs());
+  WaitForSingleObject(wait.Event(), static_cast<DWORD>(std::min<int64_t>(ms, INFINITE - 1)));
+  uint8_t byte = 0;
+  bool failed = false;
+  if (wait.Finish(byte, failed)) p.taken = byte;
+  if (failed) return p.Fail("cannot wait on");
+  ready = p.taken >= 0;
   return PortStatus::kOk;
 }
 

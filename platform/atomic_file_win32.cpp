@@ -83,7 +83,9 @@ struct AtomicFile::Impl {
 };
 
 AtomicFile::AtomicFile() : impl_(std::make_unique<Impl>()) {}
-AtomicFile::~AtomicFile() { Discard(); }
+AtomicFile::~AtomicFile() {
+  Discard();
+}
 
 bool AtomicFile::Create(const std::filesystem::path& target) {
   Discard();
@@ -101,7 +103,8 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
     auto name = target.filename();
     name += "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(counter++) + ".part";
     f.temporary = target.parent_path() / name;
-    f.file = CreateFileW(f.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    f.file = CreateFileW(f.temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
     error = GetLastError();
     if (f.file == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS) break;
   }
@@ -114,7 +117,9 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
   return true;
 }
 
-bool AtomicFile::IsOpen() const { return impl_->file != INVALID_HANDLE_VALUE; }
+bool AtomicFile::IsOpen() const {
+  return impl_->file != INVALID_HANDLE_VALUE;
+}
 
 bool AtomicFile::Write(std::span<const uint8_t> bytes) {
   const std::span<const uint8_t> one[1] = {bytes};
@@ -156,6 +161,8 @@ void AtomicFile::Discard() {
   f.temporary.clear();
 }
 
-const std::string& AtomicFile::LastError() const { return impl_->error; }
+const std::string& AtomicFile::LastError() const {
+  return impl_->error;
+}
 
 }  // namespace orvx

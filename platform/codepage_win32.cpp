@@ -20,7 +20,8 @@ void detail::ReadHostCodePage(THighHalf& high) {
     wchar_t wide = 0;
     // A byte the page leaves undefined stays the C1 control of its value, so
     // every byte survives a round trip.
-    if (MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) != 1) wide = static_cast<wchar_t>(b);
+    if (MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) != 1)
+      wide = static_cast<wchar_t>(b);
     if (!seen.insert(static_cast<char16_t>(wide)).second) return;  // not one-to-one: keep the built-in table
     table[b - 0x80] = static_cast<char16_t>(wide);
   }

@@ -1,5 +1,6 @@
 #include <windows.h>
-// After windows.h, whose types it uses.
+
+// After windows.h, whose types they use.
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
@@ -15,7 +16,9 @@ namespace {
 
 UINT g_console_output_page = 0;
 
-void RestoreConsolePage() { SetConsoleOutputCP(g_console_output_page); }
+void RestoreConsolePage() {
+  SetConsoleOutputCP(g_console_output_page);
+}
 
 }  // namespace
 

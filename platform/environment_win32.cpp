@@ -10,6 +10,8 @@ void SetEnvironmentValue(const std::string& name, const std::string& value) {
   _putenv_s(name.c_str(), value.c_str());
 }
 
-void RemoveEnvironmentValue(const std::string& name) { _putenv_s(name.c_str(), ""); }
+void RemoveEnvironmentValue(const std::string& name) {
+  _putenv_s(name.c_str(), "");
+}
 
 }  // namespace orvx

@@ -135,7 +135,8 @@ TEventPump::TId TEventPump::StartTimer(int64_t interval_ms, THandler expired) {
 
 void TEventPump::StopTimer(TId timer) {
   auto& t = impl_->timers;
-  t.erase(std::remove_if(t.begin(), t.end(), [timer](const Impl::Timer& x) { return x.id == timer; }), t.end());
+  t.erase(std::remove_if(t.begin(), t.end(), [timer](const Impl::Timer& x) { return x.id == timer; }),
+          t.end());
 }
 
 int TEventPump::ProcessPending(int64_t max_wait_ms) {

@@ -56,7 +56,8 @@ void WaitForHandles(const std::vector<HANDLE>& handles, int64_t wait_us) {
     const int64_t left_us = deadline_us - TickUs();
     // Rounded up: a wait that ends early would only be started again.
     const auto ms = static_cast<DWORD>(std::clamp<int64_t>((left_us + 999) / 1000, 0, INFINITE - 1));
-    const DWORD woke = MsgWaitForMultipleObjectsEx(count, handles.data(), ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const DWORD woke =
+        MsgWaitForMultipleObjectsEx(count, handles.data(), ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woke != WAIT_OBJECT_0 + count || !DispatchWindowMessages() || TickUs() >= deadline_us) return;
   }
 }

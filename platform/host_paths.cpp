@@ -9,9 +9,13 @@
 
 namespace orvx {
 
-std::string ComPortVariable(int n) { return "ORVX_COM" + std::to_string(n); }
+std::string ComPortVariable(int n) {
+  return "ORVX_COM" + std::to_string(n);
+}
 
-void SetComPortDevice(int n, const std::string& device) { SetEnvironmentValue(ComPortVariable(n), device); }
+void SetComPortDevice(int n, const std::string& device) {
+  SetEnvironmentValue(ComPortVariable(n), device);
+}
 
 std::string ResolvePortName(const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;

@@ -29,7 +29,9 @@ std::string ComPortDevice(int n) {
   return "/dev/ttyS" + std::to_string(n - 1);
 }
 
-std::filesystem::path SystemDriveRoot() { return {}; }
+std::filesystem::path SystemDriveRoot() {
+  return {};
+}
 
 std::filesystem::path detail::ExecutablePath() {
   std::error_code ec;

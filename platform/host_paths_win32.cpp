@@ -9,7 +9,9 @@
 
 namespace orvx {
 
-std::string ComPortDevice(int n) { return "\\\\.\\COM" + std::to_string(n); }
+std::string ComPortDevice(int n) {
+  return "\\\\.\\COM" + std::to_string(n);
+}
 
 std::filesystem::path SystemDriveRoot() {
   std::error_code ec;
@@ -32,6 +34,8 @@ std::filesystem::path detail::ExecutablePath() {
   }
 }
 
-std::filesystem::path ProgramOutputDirectory() { return ProgramDirectory(); }
+std::filesystem::path ProgramOutputDirectory() {
+  return ProgramDirectory();
+}
 
 }  // namespace orvx

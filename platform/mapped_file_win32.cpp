@@ -16,13 +16,16 @@ struct MappedFile::Impl {
 };
 
 MappedFile::MappedFile() : impl_(std::make_unique<Impl>()) {}
-MappedFile::~MappedFile() { Close(); }
+MappedFile::~MappedFile() {
+  Close();
+}
 
 bool MappedFile::Open(const std::filesystem::path& path, bool map) {
   Close();
   Impl& f = *impl_;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     f.error = Win32ErrorText(GetLastError());
     return false;
@@ -60,9 +63,15 @@ void MappedFile::Close() {
   f.size = 0;
 }
 
-bool MappedFile::IsOpen() const { return impl_->file != INVALID_HANDLE_VALUE; }
-bool MappedFile::IsMapped() const { return impl_->view != nullptr; }
-uint64_t MappedFile::Size() const { return impl_->size; }
+bool MappedFile::IsOpen() const {
+  return impl_->file != INVALID_HANDLE_VALUE;
+}
+bool MappedFile::IsMapped() const {
+  return impl_->view != nullptr;
+}
+uint64_t MappedFile::Size() const {
+  return impl_->size;
+}
 
 std::span<const uint8_t> MappedFile::Bytes() const {
   return impl_->view != nullptr ? std::span<const uint8_t>(impl_->view, static_cast<size_t>(impl_->size))
@@ -88,6 +97,8 @@ size_t MappedFile::ReadAt(uint64_t offset, void* target, size_t n) const {
   return done;
 }
 
-const std::string& MappedFile::LastError() const { return impl_->error; }
+const std::string& MappedFile::LastError() const {
+  return impl_->error;
+}
 
 }  // namespace orvx

@@ -34,7 +34,6 @@ class TOverlapped {
     ResetEvent(event);
     return &io_;
   }
-  OVERLAPPED* Get() { return &io_; }
   bool Valid() const { return io_.hEvent != nullptr; }
 
  private:
@@ -50,8 +49,8 @@ bool Finish(HANDLE port, OVERLAPPED* io, BOOL started, DWORD& done) {
 
 // Also a refusal without a reason: Wine's on a pseudo-terminal.
 bool IsControlUnsupported(DWORD error) {
-  return error == ERROR_SUCCESS || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
-         error == ERROR_GEN_FAILURE;
+  return error == ERROR_SUCCESS || error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+         error == ERROR_INVALID_PARAMETER || error == ERROR_GEN_FAILURE;
 }
 
 }  // namespace
@@ -130,7 +129,9 @@ PortStatus SerialPort::Impl::ModemLine(bool on, DWORD set, DWORD clear) {
 }
 
 SerialPort::SerialPort() : impl_(std::make_unique<Impl>()) {}
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort() {
+  Close();
+}
 
 PortStatus SerialPort::Open(const std::string& device, const LineSettings& settings) {
   Close();
@@ -140,8 +141,8 @@ PortStatus SerialPort::Open(const std::string& device, const LineSettings& setti
   if (!p.io.Valid()) return p.Fail("no event for");
   const std::u16string name = Utf8ToUtf16(device);
   // No sharing: a second program stays off the line.
-  p.handle = CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+  p.handle = CreateFileW(reinterpret_cast<const wchar_t*>(name.c_str()), GENERIC_READ | GENERIC_WRITE, 0,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
   if (p.handle == INVALID_HANDLE_VALUE) return p.Fail("cannot open");
   COMMTIMEOUTS timeouts = kWaitingReads;
   p.taken = -1;
@@ -168,9 +169,15 @@ void SerialPort::Close() {
   }
 }
 
-bool SerialPort::IsOpen() const { return impl_->handle != INVALID_HANDLE_VALUE; }
-const std::string& SerialPort::Device() const { return impl_->device; }
-const std::string& SerialPort::LastError() const { return impl_->last_error; }
+bool SerialPort::IsOpen() const {
+  return impl_->handle != INVALID_HANDLE_VALUE;
+}
+const std::string& SerialPort::Device() const {
+  return impl_->device;
+}
+const std::string& SerialPort::LastError() const {
+  return impl_->last_error;
+}
 intptr_t SerialPort::NativeHandle() const {
   return IsOpen() ? reinterpret_cast<intptr_t>(impl_->handle) : -1;
 }
@@ -186,7 +193,9 @@ PortStatus SerialPort::SetSpeed(int baud) {
   return Configure(s);
 }
 
-int SerialPort::Speed() const { return impl_->settings.baud; }
+int SerialPort::Speed() const {
+  return impl_->settings.baud;
+}
 
 PortStatus SerialPort::SetDtr(bool on) {
   const PortStatus st = impl_->ModemLine(on, SETDTR, CLRDTR);
@@ -225,7 +234,8 @@ PortStatus SerialPort::Read(uint8_t* buf, size_t max, size_t& got) {
   if (want == 0) return PortStatus::kOk;
   OVERLAPPED* io = p.io.Fresh();
   DWORD done = 0;
-  if (!Finish(p.handle, io, ReadFile(p.handle, buf + got, want, nullptr, io), done)) return p.Fail("cannot read");
+  if (!Finish(p.handle, io, ReadFile(p.handle, buf + got, want, nullptr, io), done))
+    return p.Fail("cannot read");
   got += done;
   return PortStatus::kOk;
 }
@@ -237,7 +247,8 @@ PortStatus SerialPort::Write(const uint8_t* buf, size_t count) {
     OVERLAPPED* io = p.io.Fresh();
     const DWORD want = static_cast<DWORD>(std::min<size_t>(count, MAXDWORD));
     DWORD done = 0;
-    if (!Finish(p.handle, io, WriteFile(p.handle, buf, want, nullptr, io), done)) return p.Fail("cannot write");
+    if (!Finish(p.handle, io, WriteFile(p.handle, buf, want, nullptr, io), done))
+      return p.Fail("cannot write");
     if (done == 0) {
       SetLastError(ERROR_WRITE_FAULT);
       return p.Fail("cannot write");

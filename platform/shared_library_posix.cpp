@@ -4,7 +4,9 @@
 
 namespace orvx {
 
-TSharedLibrary::~TSharedLibrary() { Close(); }
+TSharedLibrary::~TSharedLibrary() {
+  Close();
+}
 
 bool TSharedLibrary::Open(const std::filesystem::path& path) {
   Close();
@@ -19,6 +21,8 @@ void TSharedLibrary::Close() {
   handle_ = nullptr;
 }
 
-void* TSharedLibrary::Find(const char* name) const { return handle_ != nullptr ? dlsym(handle_, name) : nullptr; }
+void* TSharedLibrary::Find(const char* name) const {
+  return handle_ != nullptr ? dlsym(handle_, name) : nullptr;
+}
 
 }  // namespace orvx

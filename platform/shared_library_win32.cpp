@@ -5,7 +5,9 @@
 
 namespace orvx {
 
-TSharedLibrary::~TSharedLibrary() { Close(); }
+TSharedLibrary::~TSharedLibrary() {
+  Close();
+}
 
 bool TSharedLibrary::Open(const std::filesystem::path& path) {
   Close();

@@ -30,7 +30,8 @@ if [ -e "$root/usr/bin/tarvex" ]; then
 fi
 dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "the package names no dependencies"
 
-"$root/usr/bin/tarvex-cli" --help | grep -q '^  lastupdate' || fail "tarvex-cli --help"
+help=$("$root/usr/bin/tarvex-cli" --help) || fail "tarvex-cli --help"
+grep -q '^  lastupdate' <<<"$help" || fail "tarvex-cli --help lists no lastupdate"
 # The simulated register starts the tool with COM1 on its pseudo-terminal.
 out=$(cd "$root" && usr/bin/orvx-sim --exec "$root/usr/bin/tarvex-cli" lastupdate)
 echo "$out"

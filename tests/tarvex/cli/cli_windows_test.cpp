@@ -29,7 +29,9 @@ const TWindowsCase kCases[] = {
     {"clear-error", 0, "result: 0\n", ""},
 };
 
-std::string Port() { return std::to_string(WINE_COM_PORT); }
+std::string Port() {
+  return std::to_string(WINE_COM_PORT);
+}
 
 TEST(CliWindows, SubcommandsKeepTheOutputContract) {
   for (const auto& c : kCases) {
@@ -46,9 +48,9 @@ TEST(CliWindows, PortsGoByTheirWindowsNames) {
   // COM200 is no device: the system's reason follows the library's message.
   const testing::TCliRun missing = testing::RunCli("--port 200 lastupdate");
   EXPECT_EQ(missing.status, 1);
-  const std::string opening = "result: -1\nmessage: Chyba pri vykonávaní príkazu knižnice. COM200: cannot open \\\\.\\COM200: ";
-  EXPECT_EQ(missing.out.rfind(opening, 0), 0u)
-      << missing.out;
+  const std::string opening =
+      "result: -1\nmessage: Chyba pri vykonávaní príkazu knižnice. COM200: cannot open \\\\.\\COM200: ";
+  EXPECT_EQ(missing.out.rfind(opening, 0), 0u) << missing.out;
 }
 
 TEST(CliWindows, UsageErrorsAndHelp) {

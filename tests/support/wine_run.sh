@@ -43,4 +43,15 @@ if [ "${1:-}" = --com ]; then
   : "${ORVX_COM1:?--com maps ORVX_COM1, which is not set}"
   ln -sfn "$ORVX_COM1" "$prefix/dosdevices/com$port"
 fi
-exec "${slovak[@]}" "$wine" "$@"
+# Wine starts its own services from the first program of a new server, and
+# they keep that program's descriptors until the server ends: a caller reading
+# our output through a pipe would wait for them. So the program writes to
+# files, which are passed on once it has ended.
+out=$(mktemp "$prefix/out.XXXXXX")
+err=$(mktemp "$prefix/err.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+status=0
+"${slovak[@]}" "$wine" "$@" >"$out" 2>"$err" || status=$?
+cat "$out"
+cat "$err" >&2
+exit "$status"

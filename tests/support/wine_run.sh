@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a Windows test program under Wine, in a prefix of the build's own
 # (created on first use; nothing outside it is touched), as a Slovak Windows
-# (code page 1250, decimal comma) without a display.
+# (code page 1250, decimal comma) without a display, unless ORVX_WINE_LOCALE
+# names another locale.
 #
 #   wine_run.sh PREFIX [--com N] PROGRAM [ARGS...]
 #
@@ -18,8 +19,9 @@ wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export HOME=$prefix/home XDG_CONFIG_HOME=$prefix/home/.config XDG_DATA_HOME=$prefix/home/.local/share
 export XDG_CACHE_HOME=$prefix/home/.cache
-# Read by Wine for the Windows locale; the shell itself need not have it.
-slovak=(env LC_ALL=sk_SK.UTF-8)
+# Read by Wine for the Windows locale (ORVX_WINE_LOCALE for another one);
+# the shell itself need not have it.
+slovak=(env LC_ALL="${ORVX_WINE_LOCALE:-sk_SK.UTF-8}")
 unset DISPLAY WAYLAND_DISPLAY
 
 # One test creates the prefix while the others wait for it.

@@ -12,7 +12,7 @@ struct TShellRun {
   std::string out;  // standard output, byte for byte
 };
 
-// The shell is sh on POSIX and cmd on Windows.
+// `command` is UTF-8. The shell is sh on POSIX and cmd on Windows.
 TShellRun RunShellCommand(const std::string& command);
 
 // The shell's name for the null device, to send a stream nowhere.

@@ -1,5 +1,6 @@
 #include <stdio.h>
 
+#include "platform/codepage.h"
 #include "platform/shell_command.h"
 
 namespace orvx {
@@ -8,8 +9,10 @@ const char* const kShellNullDevice = "NUL";
 
 TShellRun RunShellCommand(const std::string& command) {
   TShellRun run;
-  // Binary: the bytes as the program wrote them, no line ends changed.
-  FILE* p = _popen(command.c_str(), "rb");
+  // The wide form, so that no letter is lost to the ANSI code page; binary,
+  // so that the bytes come as the program wrote them.
+  const std::u16string wide = Utf8ToUtf16(command);
+  FILE* p = _wpopen(reinterpret_cast<const wchar_t*>(wide.c_str()), L"rb");
   if (p == nullptr) return run;
   char buf[4096];
   size_t n;

@@ -27,6 +27,9 @@ const TWindowsCase kCases[] = {
     {"exec 90 --hex C0", 1, "result: 1\n", ""},
     {"login service", 0, "result: 0\n", ""},
     {"clear-error", 0, "result: 0\n", ""},
+    // Letters of the command line reach the register in its code page and come back.
+    {"header 2 \"Ďakujeme za nákup\"", 0, "result: 0\n", ""},
+    {"header", 0, "result: 0\ndata: ", "\nline 2: Ďakujeme za nákup    "},
 };
 
 std::string Port() {

@@ -36,7 +36,7 @@ wineserver=$(command -v wineserver || echo "${wine%/*}/wineserver")
   # A server that outlives each program a little spares the next one its
   # start (about a second); it ends by itself.
   # (It must hold none of our descriptors: not the lock, not a caller's pipe.)
-  "$wineserver" -p 5 9>&- </dev/null >/dev/null 2>&1 || true  # one may be running already
+  "$wineserver" -p5 9>&- </dev/null >/dev/null 2>&1 || true  # one may be running already
 ) 9>"$prefix.lock"
 
 if [ "${1:-}" = --com ]; then

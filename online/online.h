@@ -16,12 +16,10 @@
 #define ONLINE_CALL
 #endif
 
-#if defined(ONLINE_BUILDING)
-#if defined(_WIN32)
-#define ONLINE_API __declspec(dllexport)
-#else
+/* Windows builds export through the library's .def file, under the plain
+   names; marking the functions too would add their decorated names. */
+#if defined(ONLINE_BUILDING) && !defined(_WIN32)
 #define ONLINE_API __attribute__((visibility("default")))
-#endif
 #else
 #define ONLINE_API
 #endif

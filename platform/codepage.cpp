@@ -1,13 +1,11 @@
 #include "platform/codepage.h"
 
-#include <array>
-
 namespace orvx {
 namespace {
 
 // Windows-1250, bytes 0x80..0xFF. Bytes the code page leaves undefined map to
 // the C1 control of the same value, so every byte survives a round trip.
-constexpr std::array<char16_t, 128> kHigh = {
+constexpr THighHalf kWindows1250 = {
     0x20AC, 0x0081, 0x201A, 0x0083, 0x201E, 0x2026, 0x2020, 0x2021,
     0x0088, 0x2030, 0x0160, 0x2039, 0x015A, 0x0164, 0x017D, 0x0179,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
@@ -46,6 +44,16 @@ void AppendUtf8(std::string& out, char32_t cp) {
 }
 
 constexpr char32_t kReplacement = 0xFFFD;
+
+// The host's table, read once.
+const THighHalf& High() {
+  static const THighHalf table = [] {
+    THighHalf t = kWindows1250;
+    detail::ReadHostCodePage(t);
+    return t;
+  }();
+  return table;
+}
 
 // Decodes one UTF-8 sequence at `pos`, advancing it; malformed input yields
 // kReplacement, consumes one byte and clears `well_formed`.
@@ -87,12 +95,13 @@ char32_t NextUtf8(std::string_view s, size_t& pos) {
 
 }  // namespace
 
-char16_t AnsiCharToWide(unsigned char c) { return c < 0x80 ? c : kHigh[c - 0x80]; }
+char16_t AnsiCharToWide(unsigned char c) { return c < 0x80 ? c : High()[c - 0x80]; }
 
 unsigned char WideCharToAnsi(char16_t c) {
   if (c < 0x80) return static_cast<unsigned char>(c);
-  for (size_t i = 0; i < kHigh.size(); ++i) {
-    if (kHigh[i] == c) return static_cast<unsigned char>(0x80 + i);
+  const THighHalf& high = High();
+  for (size_t i = 0; i < high.size(); ++i) {
+    if (high[i] == c) return static_cast<unsigned char>(0x80 + i);
   }
   return static_cast<unsigned char>(kAnsiSubstitute);
 }

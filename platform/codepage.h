@@ -1,7 +1,10 @@
-// The register, its files and the wire speak 8-bit Windows-1250 (Central
-// European); the program holds UTF-16 or UTF-8. One table, both directions.
+// The register, its files and the wire speak 8-bit text in the host's ANSI
+// code page: the process code page on Windows, Windows-1250 (Central
+// European) elsewhere and wherever the process code page is not a single-byte
+// one. The program holds UTF-16 or UTF-8. One table, both directions.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -28,5 +31,14 @@ bool IsWellFormedUtf8(std::string_view text);
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view wide);
+
+// Characters of the bytes 0x80..0xFF.
+using THighHalf = std::array<char16_t, 128>;
+
+namespace detail {
+// Replaces the Windows-1250 `high` half by the host's own code page where the
+// host has another single-byte one; leaves it otherwise.
+void ReadHostCodePage(THighHalf& high);
+}  // namespace detail
 
 }  // namespace orvx

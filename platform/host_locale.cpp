@@ -4,13 +4,6 @@
 
 #include "platform/codepage.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <langinfo.h>
-#include <locale.h>
-#endif
-
 namespace orvx {
 namespace {
 
@@ -23,48 +16,6 @@ std::optional<THostLocale>& OverrideSlot() {
   return slot;
 }
 
-// A separator given as UTF-8 becomes one code-page character, or 0.
-char SeparatorFromUtf8(const char* utf8) {
-  if (utf8 == nullptr || *utf8 == '\0') return 0;
-  const std::string ansi = Utf8ToAnsi(utf8);
-  return ansi.size() == 1 && ansi[0] != kAnsiSubstitute ? ansi[0] : 0;
-}
-
-#ifndef _WIN32
-THostLocale ReadPosixLocale() {
-  THostLocale result;
-  if (locale_t numeric = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
-    const char decimal = SeparatorFromUtf8(nl_langinfo_l(RADIXCHAR, numeric));
-    if (decimal != 0) result.DecimalSeparator = decimal;
-    result.ThousandSeparator = SeparatorFromUtf8(nl_langinfo_l(THOUSEP, numeric));
-    freelocale(numeric);
-  }
-  if (locale_t time = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0))) {
-    const std::string date = PatternFromStrftime(nl_langinfo_l(D_FMT, time));
-    const std::string clock = PatternFromStrftime(nl_langinfo_l(T_FMT, time));
-    if (!date.empty()) result.ShortDateFormat = date;
-    if (!clock.empty()) result.LongTimeFormat = clock;
-    freelocale(time);
-  }
-  return result;
-}
-#else
-std::string LocaleText(LCTYPE what) {
-  wchar_t buf[128];
-  const int n = GetLocaleInfoW(LOCALE_USER_DEFAULT, what, buf, 128);
-  return n > 1 ? Utf16ToAnsi(std::u16string(reinterpret_cast<const char16_t*>(buf), n - 1)) : std::string();
-}
-THostLocale ReadWindowsLocale() {
-  THostLocale result;
-  if (const auto s = LocaleText(LOCALE_SDECIMAL); s.size() == 1) result.DecimalSeparator = s[0];
-  const auto t = LocaleText(LOCALE_STHOUSAND);
-  result.ThousandSeparator = t.size() == 1 ? t[0] : 0;
-  if (auto s = LocaleText(LOCALE_SSHORTDATE); !s.empty()) result.ShortDateFormat = s;
-  if (auto s = LocaleText(LOCALE_STIMEFORMAT); !s.empty()) result.LongTimeFormat = s;
-  return result;
-}
-#endif
-
 }  // namespace
 
 THostLocale HostLocale() {
@@ -72,11 +23,13 @@ THostLocale HostLocale() {
     std::lock_guard lock(OverrideMutex());
     if (OverrideSlot()) return *OverrideSlot();
   }
-#ifdef _WIN32
-  return ReadWindowsLocale();
-#else
-  return ReadPosixLocale();
-#endif
+  return detail::ReadHostLocale();
+}
+
+char detail::SeparatorFromUtf8(const char* utf8) {
+  if (utf8 == nullptr || *utf8 == '\0') return 0;
+  const std::string ansi = Utf8ToAnsi(utf8);
+  return ansi.size() == 1 && ansi[0] != kAnsiSubstitute ? ansi[0] : 0;
 }
 
 void OverrideHostLocale(std::optional<THostLocale> locale) {

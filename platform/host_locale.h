@@ -24,6 +24,13 @@ THostLocale HostLocale();
 // Replaces what HostLocale returns for the whole process (nullopt: back to the host's).
 void OverrideHostLocale(std::optional<THostLocale> locale);
 
+namespace detail {
+// The host's own conventions, each OS its way.
+THostLocale ReadHostLocale();
+// A separator given as UTF-8 as one code-page character; 0 when it is none.
+char SeparatorFromUtf8(const char* utf8);
+}  // namespace detail
+
 // Converts a POSIX strftime date or time format (%d %e %m %y %Y %D %F %H %k
 // %I %l %M %S %p %T %R %r) into a pattern.
 std::string PatternFromStrftime(const std::string& format);

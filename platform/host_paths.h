@@ -33,6 +33,11 @@ std::filesystem::path SystemDriveRoot();
 // from inside a library. ORVX_PROGRAM_DIR overrides it (tests, portable setups).
 std::filesystem::path ProgramDirectory();
 
+namespace detail {
+// The running executable's own file (each OS finds it its own way).
+std::filesystem::path ExecutablePath();
+}  // namespace detail
+
 // Where the program writes the files it keeps beside itself (read-back
 // tables, journal texts, logs): the program's directory when the user may
 // write there. An installed program (under /usr, say) writes to the user's

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the desktop program
-# need - only those missing, through sudo when not root.
+# need - only those missing, through sudo when not root. mingw-w64 and wine64
+# build the Windows programs and run their tests.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libqt6svg6-dev libgl-dev qt6-translations-l10n
   fonts-dejavu-core
+  mingw-w64 wine64
 )
 
 missing=()

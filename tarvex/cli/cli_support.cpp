@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "platform/codepage.h"
-#include "platform/terminal.h"
+#include "platform/console.h"
 #include "tarvex/commands/device_errors.h"
 #include "tarvex/commands/procedures.h"
 #include "tarvex/data/program_state.h"

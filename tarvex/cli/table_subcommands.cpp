@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/codepage.h"
-#include "platform/terminal.h"
+#include "platform/console.h"
 #include "tarvex/cli/subcommands.h"
 #include "tarvex/commands/procedures.h"
 #include "tarvex/commands/status_commands.h"

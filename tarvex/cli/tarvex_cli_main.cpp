@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/console.h"
 #include "platform/host_paths.h"
+#include "platform/settings.h"
 #include "tarvex/cli/subcommands.h"
 
 namespace {
@@ -69,7 +70,8 @@ std::string PortName(const std::optional<std::string>& given) {
 int main(int argc, char** argv) {
   using namespace orvx::cli;
   const std::vector<TSubcommand> table = Table();
-  std::vector<std::string> words(argv + 1, argv + argc);
+  orvx::UseUtf8Output();
+  std::vector<std::string> words = orvx::CommandLineWords(argc, argv);
   try {
     TArgs global(words);
     if (global.TakeFlag("--help") || global.TakeFlag("-h")) {

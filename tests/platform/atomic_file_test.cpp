@@ -50,6 +50,19 @@ TEST_F(AtomicFileTest, CommitReplacesTheTargetWithEveryPieceInOrder) {
   EXPECT_FALSE(file.Write(Span("late")));  // committed: closed
 }
 
+TEST_F(AtomicFileTest, ANameRelativeToTheWorkingDirectoryIsReplacedThere) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream("relative.txt") << "old";
+  AtomicFile file;
+  const bool created = file.Create("relative.txt");
+  const bool committed = created && file.Write(Span("new")) && file.Commit();
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(committed) << file.LastError();
+  EXPECT_EQ(Read(dir / "relative.txt"), "new");
+  EXPECT_EQ(Entries(), 1u);
+}
+
 TEST_F(AtomicFileTest, FailuresLeaveTheTargetAndNoTemporary) {
   std::ofstream(dir / "t") << "old";
   {

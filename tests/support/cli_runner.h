@@ -2,19 +2,15 @@
 // fixture: its output lines and its exit status. TARVEX_CLI is the tool's path.
 #pragma once
 
-#include <sys/wait.h>
-
-#include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "platform/shell_command.h"
 #include "tests/support/register_fixture.h"
 
 namespace orvx::testing {
 
-struct TCliRun {
-  int status = -1;  // the exit status, -1 when the tool did not exit normally
-  std::string out;
-};
+using TCliRun = TShellRun;
 
 // What the run keeps of the tool's standard error; kAsGiven leaves it to a
 // redirection among the arguments.
@@ -22,17 +18,11 @@ enum class TCliStderr { kDiscard, kMerge, kAsGiven };
 
 // Runs tarvex-cli with `args` (shell words) and collects its output.
 inline TCliRun RunCli(const std::string& args, TCliStderr err = TCliStderr::kDiscard) {
-  const char* redirect = err == TCliStderr::kMerge ? " 2>&1" : err == TCliStderr::kDiscard ? " 2>/dev/null" : "";
-  const std::string cmd = std::string(TARVEX_CLI) + " " + args + redirect;
-  TCliRun run;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return run;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) run.out.append(buf, n);
-  const int st = pclose(p);
-  run.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return run;
+  // Absolute in the host's own form (a Windows shell takes no POSIX path).
+  const std::string tool = std::filesystem::absolute(TARVEX_CLI).string();
+  const std::string discard = std::string(" 2>") + kShellNullDevice;
+  const std::string redirect = err == TCliStderr::kMerge ? " 2>&1" : err == TCliStderr::kDiscard ? discard : "";
+  return RunShellCommand(tool + " " + args + redirect);
 }
 
 // A simulated register that only the tool talks to.

@@ -1,0 +1,15 @@
+#include <stdlib.h>
+
+#include "platform/environment.h"
+
+namespace orvx {
+
+void SetEnvironmentValue(const std::string& name, const std::string& value) {
+  setenv(name.c_str(), value.c_str(), 1);
+}
+
+void RemoveEnvironmentValue(const std::string& name) {
+  unsetenv(name.c_str());
+}
+
+}  // namespace orvx

@@ -171,15 +171,19 @@ TEST_F(FirmwareActions, TheAccessCodeIsTheWholeTextOfTheRegistersDay) {
   }
   EXPECT_TRUE(reg_.BlockTraffic().empty());
 
-  // Before any connection the register's day is 30 December 1899. The file
-  // dialog cancelled: the library's port is closed again, nothing sent.
+  // Before any connection the register's day is 30 December 1899. An ORV
+  // register is offered its *.bin images. The file dialog cancelled: the
+  // library's port is closed again, nothing sent.
   Program.RegisterDateTime = TDateTime{};
+  Program.DeviceModel = kModelOrv;
   reg_.ClearRequests();
   dialogs.Clear();
   dialogs.Queue(TDialogAnswer::Input(QString::fromStdString(MakeDayCode(1899y / 12 / 30))));
   dialogs.Queue(TDialogAnswer::Cancel());
   form.FirmwareExecute();
   EXPECT_THAT(dialogs.Describe(), ElementsAre(kCodeInput, kOpenImage));
+  EXPECT_EQ(dialogs.Records()[1].FilterIndex, 2);
+  EXPECT_EQ(dialogs.Records()[1].DefaultExt, "bin");
   EXPECT_EQ(Sent(), (std::vector<TSent>{{85, ""}}));
   EXPECT_TRUE(reg_.BlockTraffic().empty());
   ExpectAllClosed();

@@ -110,7 +110,9 @@ ONLINE_API int32_t ONLINE_CALL __GetECRState(void);
 /* Needs the port. 1 when the register accepts a loader connection. */
 ONLINE_API TOnlineBool ONLINE_CALL __Testcommunication(void);
 /* Firmware image FileName into the register, Progress(pages, page, status:
-   2 running, 1 done, 0 failed). 0 when every page was sent, else 1. */
+   2 running, 1 done, 0 failed). 0 when every page was sent, else 1. An image
+   that is not a 4096-byte header and at least one 256-byte page is refused
+   (1) before anything is sent. */
 ONLINE_API int32_t ONLINE_CALL __DownLoadProgram(const char* FileName, TTransferProc Progress);
 
 /* File conversions; no register involved. */

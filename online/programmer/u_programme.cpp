@@ -104,7 +104,9 @@ void TUProgramme::Run() {
   const uint64_t size = opened ? image.Size() : 0;
   const auto reported_size = static_cast<int32_t>(std::min<uint64_t>(size, INT32_MAX));
   uint16_t checksum = 0, start_value = 0;
-  if (!opened || size % kPageSize != 0 || size < kHeaderSize || size > kMaxImageSize ||
+  // An image without a page would start a download and end it with nothing
+  // written: the register must not be touched for it.
+  if (!opened || size % kPageSize != 0 || size < kHeaderSize + kPageSize || size > kMaxImageSize ||
       !ReadImageSums(image, checksum, start_value)) {
     Report("Not a valid file!", reported_size, 0, 0);
     return;

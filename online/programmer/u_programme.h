@@ -70,7 +70,9 @@ class TUProgramme {
   // Configures and opens the block transport (cmCOM); Active tells the outcome.
   void Open();
   void Close();
-  // The download; ends with exactly one final report (Status 0 or 1).
+  // The download; ends with exactly one final report (Status 0 or 1). An
+  // image file that is no whole number of pages, or holds no page beyond
+  // its header, is reported "Not a valid file!" before anything is sent.
   void Run();
   // Whether the register accepts a strict connection; no disconnect follows.
   bool Test();

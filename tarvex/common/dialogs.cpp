@@ -72,11 +72,16 @@ QString TQtDialogs::AskSaveFileName(const QString& defaultName, const QString& f
   return QDir::toNativeSeparators(dialog.selectedFiles().front());
 }
 
-QString TQtDialogs::AskOpenFileName(const QString& filter) {
+QString TQtDialogs::AskOpenFileName(const TOpenFileRequest& request) {
   QFileDialog dialog;
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(FileFilterToNameFilters(filter));
+  const QStringList filters = FileFilterToNameFilters(request.Filter);
+  dialog.setNameFilters(filters);
+  if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size()) {
+    dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+  }
+  dialog.setDefaultSuffix(request.DefaultExt);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return QDir::toNativeSeparators(dialog.selectedFiles().front());
 }

@@ -19,6 +19,13 @@ class QDialog;
 
 namespace orvx {
 
+// What an open dialog offers.
+struct TOpenFileRequest {
+  QString Filter;       // "description|pattern|..."
+  int FilterIndex = 1;  // the entry selected at first, counted from 1
+  QString DefaultExt;   // given to a name typed without one ("hex"); empty for none
+};
+
 class TDialogs {
  public:
   virtual ~TDialogs() = default;
@@ -40,7 +47,12 @@ class TDialogs {
   // Save and open dialogs; `filter` is "description|pattern|...". The chosen
   // full name, empty when cancelled.
   virtual QString AskSaveFileName(const QString& defaultName, const QString& filter) = 0;
-  virtual QString AskOpenFileName(const QString& filter) = 0;
+  virtual QString AskOpenFileName(const TOpenFileRequest& request) = 0;
+  QString AskOpenFileName(const QString& filter) {
+    TOpenFileRequest request;
+    request.Filter = filter;
+    return AskOpenFileName(request);
+  }
 
   // Opens an address with the desktop's handler; false when nothing opened it.
   virtual bool ShellOpen(const QString& address) = 0;
@@ -99,7 +111,8 @@ class TQtDialogs : public TDialogs {
   bool InputNumber(const QString& caption, const QString& label, int64_t& value, int decimals,
                    int maxLength) override;
   QString AskSaveFileName(const QString& defaultName, const QString& filter) override;
-  QString AskOpenFileName(const QString& filter) override;
+  using TDialogs::AskOpenFileName;
+  QString AskOpenFileName(const TOpenFileRequest& request) override;
   bool ShellOpen(const QString& address) override;
   int ExecModal(QDialog& form) override;
 };

@@ -138,9 +138,9 @@ void TMainForm::BuildMenu() {
   Koniec = new QAction(QStringLiteral("Koniec"), this);
   connect(Koniec, &QAction::triggered, this, &QWidget::close);
   Oprograme = MakeAction(QStringLiteral("O programe"), &TMainForm::OprogrameExecute);
-  Firmware = MakeAction(QStringLiteral("Update firmware"), &TMainForm::NotAvailableYet);
+  Firmware = MakeAction(QStringLiteral("Update firmware"), &TMainForm::FirmwareExecute);
   Firmware->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F8));
-  Distribution = MakeAction(QStringLiteral("Distribution"), &TMainForm::NotAvailableYet);
+  Distribution = MakeAction(QStringLiteral("Distribution"), &TMainForm::DistributionExecute);
   Distribution->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F1));
   Pmodepass = MakeAction(QStringLiteral("Pmodepass"), &TMainForm::PmodepassExecute);
   Pmodepass->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -257,10 +257,6 @@ void TMainForm::PripojenieExecute() {
 void TMainForm::SetFiscalizationEnabled(bool enabled) {
   FFiscalizationEnabled = enabled;
   FiscalizationMI->setEnabled(enabled);
-}
-
-void TMainForm::NotAvailableYet() {
-  Dialogs().ShowInformation(QStringLiteral("Táto funkcia zatiaľ nie je k dispozícii."));
 }
 
 }  // namespace orvx

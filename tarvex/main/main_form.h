@@ -7,6 +7,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
+
+#include "online/online.h"
+#include "tarvex/commands/firmware_procedures.h"
 
 class QAction;
 class QLabel;
@@ -30,6 +34,10 @@ class TStatusPanel : public QWidget {
  private:
   QString FText;
 };
+
+// Progress of a firmware download, from the library: the progress window in
+// InfoForm shows page Current of Total and is repainted.
+void ONLINE_CALL FirmwareProgress(int32_t Total, int32_t Current, int32_t Status);
 
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -76,6 +84,12 @@ class TMainForm : public QMainWindow {
   void DepartmentExecute();
   void ParametreExecute();
   void FiskalizaciaExecute();
+
+  // New firmware through the library: for one register after a state check
+  // and the day's access code, or register after register from the image
+  // beside the program.
+  void FirmwareExecute();
+  void DistributionExecute();
 
   // Status bar panels: 0 drawn by the program, 1 the P-mode password.
   TStatusPanel* StatusPanel0 = nullptr;
@@ -125,9 +139,12 @@ class TMainForm : public QMainWindow {
   void BuildStatusBar();
   void FormShow();
   void ShowPModePassword();
-  void NotAvailableYet();
   void RunOneCommand(const std::function<int32_t()>& command);
   void AskRegisterClock(bool date);
+
+  // One catalogue command through the library; "Fail" or "Timeout" told.
+  int32_t LibraryCommand(const TLibraryCommand& command);
+  void RunSetupCommands(const std::vector<TLibraryCommand>& commands);
 
   bool FShown = false;
   bool FFiscalizationEnabled = true;

@@ -70,6 +70,11 @@ TDialogAnswer TDialogAnswer::Modal(std::function<int(QDialog&)> action) {
 
 TDialogAnswer TDialogAnswer::Cancel() { return TDialogAnswer(); }
 
+TDialogAnswer TDialogAnswer::WithMeanwhile(std::function<void()> effect) && {
+  Meanwhile = std::move(effect);
+  return std::move(*this);
+}
+
 QStringList TScriptedDialogs::Describe() const {
   QStringList lines;
   for (const auto& record : FRecords) lines << record.Describe();
@@ -97,6 +102,7 @@ bool TScriptedDialogs::Take(const TDialogRecord& record, std::initializer_list<T
   }
   answer = std::move(FAnswers.front());
   FAnswers.pop_front();
+  if (answer.Meanwhile) answer.Meanwhile();
   return true;
 }
 
@@ -165,10 +171,12 @@ QString TScriptedDialogs::AskSaveFileName(const QString& defaultName, const QStr
   return answer.Text;
 }
 
-QString TScriptedDialogs::AskOpenFileName(const QString& filter) {
+QString TScriptedDialogs::AskOpenFileName(const TOpenFileRequest& request) {
   TDialogRecord record;
   record.Kind = TDialogKind::OpenFile;
-  record.Value = filter;
+  record.Value = request.Filter;
+  record.FilterIndex = request.FilterIndex;
+  record.DefaultExt = request.DefaultExt;
   TDialogAnswer answer;
   if (!Take(record, {TDialogAnswer::TKind::File}, answer)) return QString();
   return answer.Text;

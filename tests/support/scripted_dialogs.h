@@ -28,6 +28,8 @@ struct TDialogRecord {
   QString Text;                 // message; input label; default file name; address; form name
   QStringList Buttons;          // captions shown, left to right (message dialogs)
   QString Value;                // initial text of a text input; filter of a file dialog
+  int FilterIndex = 0;          // filter entry selected at first (open dialogs)
+  QString DefaultExt;           // extension given to a bare name (open dialogs)
   int64_t Number = 0;           // initial value of a number input
   int MaxLength = 0;
   int Decimals = 0;
@@ -46,6 +48,9 @@ struct TDialogAnswer {
   int64_t Number = 0;
   bool Opened = false;
   std::function<int(QDialog&)> Action;
+  // What happens while the dialog is open (a port going away, say): runs when
+  // the dialog takes this answer, before the answer goes back.
+  std::function<void()> Meanwhile;
 
   // A message dialog closed with the button of this modal result, or a
   // modal form closed with this result.
@@ -62,6 +67,9 @@ struct TDialogAnswer {
   static TDialogAnswer Modal(std::function<int(QDialog&)> action);
   // Any dialog closed with Esc.
   static TDialogAnswer Cancel();
+
+  // This answer, with `effect` run while the dialog is open.
+  TDialogAnswer WithMeanwhile(std::function<void()> effect) &&;
 };
 
 class TScriptedDialogs : public TDialogs {
@@ -83,7 +91,8 @@ class TScriptedDialogs : public TDialogs {
   bool InputNumber(const QString& caption, const QString& label, int64_t& value, int decimals,
                    int maxLength) override;
   QString AskSaveFileName(const QString& defaultName, const QString& filter) override;
-  QString AskOpenFileName(const QString& filter) override;
+  using TDialogs::AskOpenFileName;
+  QString AskOpenFileName(const TOpenFileRequest& request) override;
   bool ShellOpen(const QString& address) override;
   int ExecModal(QDialog& form) override;
 

@@ -1,6 +1,7 @@
 // Pictures of the main window, connected to the simulated register of each
 // model (the status panel's two colours), of the status report as the
-// status display shows it, and of the journal download's options.
+// status display shows it, of the journal download's options and of the
+// firmware update's progress.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -12,6 +13,7 @@
 #include "sim/simulated_register.h"
 #include "tarvex/commands/status_commands.h"
 #include "tarvex/common/connection_form.h"
+#include "tarvex/common/info_form.h"
 #include "tarvex/common/msg_dlg.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
@@ -75,6 +77,13 @@ std::unique_ptr<QWidget> StatusReport(bool hardware) {
   return CreateMemoMessageDialog(r);
 }
 
+// The progress window of a firmware update, as the action shows it.
+std::unique_ptr<QWidget> FirmwareProgressWindow() {
+  auto form = std::make_unique<TInfoForm>();
+  form->setWindowTitle(QStringLiteral("Prebieha komunikácia ..."));
+  return form;
+}
+
 }  // namespace
 
 void AddMainShots(TShotList& shots) {
@@ -83,6 +92,13 @@ void AddMainShots(TShotList& shots) {
   shots.push_back({QStringLiteral("status_report_hw"), [] { return StatusReport(true); }, {}});
   shots.push_back({QStringLiteral("status_report_sw"), [] { return StatusReport(false); }, {}});
   shots.push_back({QStringLiteral("journal_options"), [] { return std::make_unique<TEjForm>(); }, {}});
+  shots.push_back({QStringLiteral("firmware_progress"), FirmwareProgressWindow,
+                   [](QWidget& w) {
+                     // Fed as the library feeds it during a download: page 5 of 12.
+                     InfoForm = dynamic_cast<TInfoForm*>(&w);
+                     FirmwareProgress(12, 5, 2);
+                     InfoForm = nullptr;
+                   }});
 }
 
 }  // namespace orvx

@@ -138,15 +138,6 @@ TEST_F(ProgrammerTest, ReportsReachTheTransferCallbackAsTheExportBindsThem) {
   EXPECT_EQ(g_transfers, (std::vector<std::vector<int32_t>>{{2, 1, 2}, {2, 2, 2}, {2, 2, 1}}));
 }
 
-TEST_F(ProgrammerTest, AnImageOfTheHeaderAloneSendsNoPages) {
-  WriteImage(0);
-  Download();
-  EXPECT_EQ(reports, (std::vector<TReport>{{"Download Program complete", 0, 1, 0}}));
-  EXPECT_EQ(DownloadBlocksHeard(), (std::vector<uint16_t>{0, 0, 1}));
-  EXPECT_EQ(programmer.TotalBlocks, 0);
-  EXPECT_EQ(programmer.SentBlocks, 0);
-}
-
 TEST_F(ProgrammerTest, AnUnfitImageFileIsReportedAndNothingIsSent) {
   struct Case {
     const char* legend;
@@ -156,6 +147,7 @@ TEST_F(ProgrammerTest, AnUnfitImageFileIsReportedAndNothingIsSent) {
       {"no such file", 0, {"Not a valid file!", 0, 0, 0}},
       {"not a multiple of 256", 1000, {"Not a valid file!", 1000, 0, 0}},
       {"shorter than the header", 2048, {"Not a valid file!", 2048, 0, 0}},
+      {"the header alone, no page", 4096, {"Not a valid file!", 4096, 0, 0}},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(Image());

@@ -26,6 +26,7 @@ TSimulatedRegister::~TSimulatedRegister() { Stop(); }
 bool TSimulatedRegister::Start() {
   if (!pty_.Create()) return false;
   stop_ = false;
+  vanished_ = false;
   thread_ = std::thread([this] { Serve(); });
   return true;
 }
@@ -131,7 +132,9 @@ bool TSimulatedRegister::Dispatch(const TLineUnit& unit) {
   switch (unit.kind) {
     case TUnitKind::kFramed:
       parser_.Feed(unit.bytes.data(), unit.bytes.size());
-      while (auto req = parser_.Next()) Answer(*req);
+      while (auto req = parser_.Next()) {
+        if (!Answer(*req)) return false;
+      }
       return true;
     case TUnitKind::kBlock:
     case TUnitKind::kBurst: {
@@ -147,10 +150,7 @@ bool TSimulatedRegister::Dispatch(const TLineUnit& unit) {
     }
   }
   if (reply.vanish) {
-    // As when an adapter is pulled: the device is gone, and with it the line.
-    // Marked first, so whoever sees the hang-up also sees why.
-    vanished_ = true;
-    pty_.Close();
+    Vanish();
     return false;
   }
   if (!reply.bytes.empty()) WriteBytes(reply.bytes.data(), reply.bytes.size());
@@ -186,7 +186,13 @@ void TSimulatedRegister::Chatter() {
   }
 }
 
-void TSimulatedRegister::Answer(const TRequest& req) {
+void TSimulatedRegister::Vanish() {
+  // Marked first, so whoever sees the hang-up also sees why.
+  vanished_ = true;
+  pty_.Close();
+}
+
+bool TSimulatedRegister::Answer(const TRequest& req) {
   TAnswer answer;
   {
     std::lock_guard lock(mutex_);
@@ -194,10 +200,14 @@ void TSimulatedRegister::Answer(const TRequest& req) {
     answer = model_.Execute(req.cmd, req.data);
   }
   const TAnswerShape shape = NextShape();
-  if (shape.silent) return;
+  if (shape.vanish) {
+    Vanish();
+    return false;
+  }
+  if (shape.silent) return true;
   if (shape.raw) {
     Send(shape.raw_bytes, shape);
-    return;
+    return true;
   }
   TBytes plain = Unstuff(BuildAnswerFrame(req.packet_no, answer));
   if (shape.wrong_packet_no) plain[0] = static_cast<uint8_t>(req.packet_no % 99 + 1);
@@ -206,6 +216,7 @@ void TSimulatedRegister::Answer(const TRequest& req) {
   plain.back() = Checksum(plain.data(), plain.size() - 1);
   if (shape.bad_checksum) plain.back() = static_cast<uint8_t>(plain.back() ^ 0x5A);
   Send(Stuff(plain), shape);
+  return true;
 }
 
 void TSimulatedRegister::Send(const TBytes& frame, const TAnswerShape& shape) {

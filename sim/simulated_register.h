@@ -37,6 +37,7 @@ struct TAnswerShape {
   TBytes after;                   // sent behind the frame
   bool raw = false;               // send `raw_bytes` in place of the answer
   TBytes raw_bytes;
+  bool vanish = false;            // the line goes away in place of the answer (an adapter pulled)
 };
 
 class TSimulatedRegister {
@@ -79,6 +80,7 @@ class TSimulatedRegister {
   std::vector<std::string> TextRequests() const;
   std::string TextControls() const;
   // Whether a fault made the line go away (the pseudo-terminal is gone).
+  // Stop and Start bring it back, under a new device path.
   bool Vanished() const { return vanished_; }
 
   // Bytes the register took from the line and put on it since the start:
@@ -99,7 +101,10 @@ class TSimulatedRegister {
   // Hands one unit to its front end and sends the reply; false when the
   // line went away.
   bool Dispatch(const TLineUnit& unit);
-  void Answer(const TRequest& req);
+  // False when the line went away in place of the answer.
+  bool Answer(const TRequest& req);
+  // As when an adapter is pulled: the device is gone, and with it the line.
+  void Vanish();
   void Send(const TBytes& bytes, const TAnswerShape& shape);
   void WriteBytes(const uint8_t* data, size_t count);
   TAnswerShape NextShape();

@@ -69,7 +69,14 @@ void LoadGridLines(TGridTable& table, const std::vector<std::u16string>& lines) 
 }
 
 std::string SaveGridToBytes(const TGridTable& table, int key_column, TTextEncoding encoding) {
-  return TextFileBytes(GridFileLines(table, key_column), encoding);
+  const std::vector<std::u16string> lines = GridFileLines(table, key_column);
+  std::string bytes = TextFileBytes(lines, encoding);
+  // Code-page bytes that happen to be well-formed UTF-8 ("ÚŽ" is DA 8E) would
+  // load as other characters; such a table goes as UTF-8 behind a BOM.
+  if (encoding == TTextEncoding::kAnsi && ReadsAsUtf8(bytes)) {
+    bytes = std::string(kUtf8Bom) + TextFileBytes(lines, TTextEncoding::kUtf8);
+  }
+  return bytes;
 }
 
 void LoadGridFromBytes(TGridTable& table, std::string_view bytes) {

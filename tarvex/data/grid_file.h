@@ -30,6 +30,8 @@ std::vector<std::u16string> GridFileLines(const TGridTable& table, int key_colum
 // are ignored.
 void LoadGridLines(TGridTable& table, const std::vector<std::u16string>& lines);
 
+// In the code page the program's files use, unless those bytes would load
+// back as UTF-8: such a table is saved as UTF-8 behind a BOM.
 std::string SaveGridToBytes(const TGridTable& table, int key_column,
                             TTextEncoding encoding = TTextEncoding::kAnsi);
 // Reads the program's code page or UTF-8 (see DecodeTextFileBytes).

@@ -53,7 +53,24 @@ std::u16string GetText(const uint8_t* src, size_t count) {
   return out;
 }
 
-// A number field: 0 when it is not a number or does not fit 32 bits.
+// A name character goes as itself only when the code page has it and its
+// byte is not one that reads back as a blank (0x00, 0xFF).
+bool NameGoes(std::u16string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char16_t c) {
+    const unsigned char b = WideCharToAnsi(c);
+    return b != 0x00 && b != kEmptySlotByte && AnsiCharToWide(b) == c;
+  });
+}
+
+// A number the record's signed 32 bits cannot carry; a field that is no
+// number at all goes as 0.
+bool NumberOverflows(std::u16string_view field) {
+  int32_t narrow = 0;
+  int64_t wide = 0;
+  return !TryParseInt32(field, narrow) && TryParseInt64(field, wide);
+}
+
+// A number field: 0 when it is not a number.
 void PutInt32(std::u16string_view field, uint8_t* dest) {
   int32_t v = 0;
   if (!TryParseInt32(field, v)) v = 0;
@@ -128,6 +145,11 @@ bool EncodeDepartmentRecord(std::u16string_view text, uint8_t* record) {
     return true;
   }
   const std::u16string t = Padded(text, kDepartmentTextSize);
+  const std::u16string_view v = t;
+  if (!NameGoes(v.substr(0, kDeptNameSize)) || NumberOverflows(v.substr(20, kNumberWidth)) ||
+      NumberOverflows(v.substr(30, kNumberWidth))) {
+    return false;
+  }
   std::memset(record, 0, kWireRecordSize);
   PutText(std::u16string_view(t).substr(0, kDeptNameSize), record);
   record[18] = DigitLessOne(t[18]);
@@ -155,6 +177,11 @@ bool EncodePluRecord(std::u16string_view text, uint8_t* record) {
     return true;
   }
   const std::u16string t = Padded(text, kPluTextSize);
+  const std::u16string_view v = t;
+  if (!NameGoes(v.substr(kPluNameAt, kPluNameSize)) || NumberOverflows(v.substr(30, kNumberWidth)) ||
+      NumberOverflows(v.substr(41, kNumberWidth))) {
+    return false;
+  }
   std::memset(record, 0, kWireRecordSize);
   int64_t code = 0;
   if (!TryParseInt64(std::u16string_view(t).substr(0, kPluCodeDigits), code)) code = 0;

@@ -3,7 +3,9 @@
 // one record each way; every decoded text keeps its exact width, whatever
 // bytes came from the line, so a read-back block never shifts its fields.
 // What no field can say is shown as '?', and a text holding such a mark is
-// never encoded, so a read-back record cannot come back changed.
+// never encoded, so a read-back record cannot come back changed. Nor is a
+// text the record cannot carry: a name character outside the code page or
+// one that reads back as a blank, a number beyond 32 bits.
 #pragma once
 
 #include <cstddef>
@@ -24,12 +26,14 @@ inline constexpr char16_t kUnshownMark = u'?';
 
 // Text of 40 characters: name 18, tax index 1, single-item flag 1, unit
 // price 10, limit price 10. Shorter texts are taken as padded with spaces.
-// False, with nothing written, when a field other than the name holds '?'.
+// False, with nothing written, when a field other than the name holds '?',
+// the name cannot go as it is, or a price is a number beyond 32 bits.
 bool EncodeDepartmentRecord(std::u16string_view text, uint8_t* record);
 std::u16string DecodeDepartmentRecord(const uint8_t* record);
 
 // Text of 51 characters: code 14, name 16, price 10, department 1, stock 10.
-// False, with nothing written, when a field other than the name holds '?'.
+// False, with nothing written, when a field other than the name holds '?',
+// the name cannot go as it is, or price or stock is a number beyond 32 bits.
 bool EncodePluRecord(std::u16string_view text, uint8_t* record);
 std::u16string DecodePluRecord(const uint8_t* record);
 

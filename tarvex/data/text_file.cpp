@@ -10,7 +10,6 @@
 namespace orvx {
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 std::string FileName(const std::filesystem::path& path) {
   return path.string();
@@ -34,6 +33,9 @@ std::vector<std::u16string> SplitLines(std::u16string_view text) {
 
 std::string TextFileBytes(const std::vector<std::u16string>& lines, TTextEncoding encoding) {
   std::string data;
+  // A reader drops a BOM at the start; a text that itself begins with U+FEFF
+  // keeps it behind one.
+  if (encoding == TTextEncoding::kUtf8 && !lines.empty() && lines.front().starts_with(u'\uFEFF')) data = kUtf8Bom;
   for (const auto& line : lines) {
     data += encoding == TTextEncoding::kUtf8 ? Utf16ToUtf8(line) : Utf16ToAnsi(line);
     data += "\r\n";
@@ -41,12 +43,17 @@ std::string TextFileBytes(const std::vector<std::u16string>& lines, TTextEncodin
   return data;
 }
 
-std::u16string DecodeTextFileBytes(std::string_view bytes) {
-  const bool bom = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
+bool ReadsAsUtf8(std::string_view bytes) {
+  const bool bom = bytes.starts_with(kUtf8Bom);
   if (bom) bytes.remove_prefix(kUtf8Bom.size());
   const bool beyond_ascii = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
-  if ((bom || beyond_ascii) && IsWellFormedUtf8(bytes)) return Utf8ToUtf16(bytes);
-  return AnsiToUtf16(bytes);
+  return (bom || beyond_ascii) && IsWellFormedUtf8(bytes);
+}
+
+std::u16string DecodeTextFileBytes(std::string_view bytes) {
+  if (!ReadsAsUtf8(bytes)) return AnsiToUtf16(bytes);
+  if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
+  return Utf8ToUtf16(bytes);
 }
 
 void SaveFileBytes(const std::filesystem::path& path, std::string_view bytes) {

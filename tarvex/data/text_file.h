@@ -16,18 +16,24 @@ namespace orvx {
 
 enum class TTextEncoding { kAnsi, kUtf8 };
 
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 // Splits `text` at LF, CR LF or CR. A line break at the very end does not
 // start another line; an empty text has no lines.
 std::vector<std::u16string> SplitLines(std::u16string_view text);
 
 // `lines`, each followed by CR LF, as the bytes of a file in `encoding`
-// (host code page: characters it lacks become '?'; UTF-8 without a BOM).
+// (host code page: characters it lacks become '?'; UTF-8 without a BOM,
+// unless the text itself begins with U+FEFF).
 std::string TextFileBytes(const std::vector<std::u16string>& lines,
                           TTextEncoding encoding = TTextEncoding::kAnsi);
 
-// The text of a file's bytes: UTF-8 when they are well-formed UTF-8 and hold
-// something beyond ASCII (a leading BOM is dropped), the host code page
-// otherwise - as the program writes them.
+// Whether a file's bytes read as UTF-8: well-formed UTF-8 that begins with a
+// BOM or holds something beyond ASCII.
+bool ReadsAsUtf8(std::string_view bytes);
+
+// The text of a file's bytes: UTF-8 when ReadsAsUtf8 (a leading BOM is
+// dropped), the host code page otherwise - as the program writes them.
 std::u16string DecodeTextFileBytes(std::string_view bytes);
 
 // Writes `bytes` to `path` through a temporary file beside it. Throws

@@ -1,5 +1,6 @@
 #include "tarvex/link/zelto.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -123,6 +124,7 @@ int32_t TZelto::ReceiveFrame(uint8_t* buf, size_t& frame_len, int64_t timeout_ms
 int32_t TZelto::ExecCommand(int32_t Cmd, const uint8_t* Buf, int32_t Count, uint32_t TimeOutTime) {
   if (Cmd < 0 || Cmd > 99 || Count > link::kMaxRequestData) return -2;
   if (!IsOpen()) throw EPortError("the port is not open");
+  if (FTiming.timeout_cap_ms > 0) TimeOutTime = std::min(TimeOutTime, FTiming.timeout_cap_ms);
   const uint8_t packet_no = NextPacketNo();
   uint8_t frame[link::kFrameBufferSize] = {};
   const size_t frame_len = link::BuildRequestFrame(packet_no, Cmd, Buf, Count, frame);

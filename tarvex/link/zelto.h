@@ -29,6 +29,9 @@ struct TLinkTiming {
   // character times, since a chattering peer's bytes come one character time
   // apart on a real line.
   int64_t quiet_us = 2 * CharacterTimeUs(9600);
+  // When not 0, no exchange waits longer than this for its answer, whatever
+  // its command asks: lets a soak meet thousands of silent answers in minutes.
+  uint32_t timeout_cap_ms = 0;
 };
 
 class TZelto {

@@ -83,8 +83,8 @@ TEST(RecordCodecs, TextsSurviveTheRoundTrip) {
 }
 
 TEST(RecordCodecs, JunkFieldsEncodeAsTheRulesSay) {
-  // not numbers -> 0; department not a digit -> 1; too large for 32 bits -> 0
-  const TRecord r = EncodePlu("12ab5678901234" "name            " "12x4567890" "x" "9999999999");
+  // not numbers -> 0; department not a digit -> 1 (a number beyond 32 bits is refused, below)
+  const TRecord r = EncodePlu("12ab5678901234" "name            " "12x4567890" "x" "9x99999999");
   EXPECT_EQ(Slice(r, 0, 7), std::vector<uint8_t>(7, 0));
   EXPECT_EQ(Slice(r, 23, 4), std::vector<uint8_t>(4, 0));
   EXPECT_EQ(r[27], 0);
@@ -136,6 +136,48 @@ TEST(RecordCodecs, UnshownValuesAreNeverEncoded) {
   // The name is text: a '?' there goes as it is.
   const std::string named = "Čo?" + std::string(15, ' ') + "1" "0" "0000000001" "0000000002";
   EXPECT_EQ(DecodeDepartmentRecord(EncodeDept(named).data()), U(named));
+}
+
+// A text the record cannot carry as it is would reach the register changed:
+// refused, nothing written. One step inside each limit still goes.
+TEST(RecordCodecs, TextsTheRecordCannotCarryAreRefused) {
+  const std::string name16(16, 'n');
+  const std::string name18(18, 'n');
+  struct Case {
+    const char* legend;
+    std::u16string plu, dept;
+    bool goes;
+  };
+  const Case cases[] = {
+      {"name outside the code page", U("00000000000001" "Ω" + name16.substr(1) + "0000000100" "1" "0000000000"),
+       U("Ω" + name18.substr(1) + "10" "0000000100" "0000000000"), false},
+      {"name byte 0xFF reads back blank", U("00000000000001" "˙" + name16.substr(1) + "0000000100" "1" "0000000000"),
+       U("˙" + name18.substr(1) + "10" "0000000100" "0000000000"), false},
+      {"name byte 0x00 reads back blank",
+       u"00000000000001" + std::u16string(1, u'\0') + U(name16.substr(1) + "0000000100" "1" "0000000000"),
+       std::u16string(1, u'\0') + U(name18.substr(1) + "10" "0000000100" "0000000000"), false},
+      {"first number beyond 32 bits", U("00000000000001" + name16 + "2147483648" "1" "0000000000"),
+       U(name18 + "10" "2147483648" "0000000000"), false},
+      {"second number beyond 32 bits", U("00000000000001" + name16 + "0000000100" "1" "9999999999"),
+       U(name18 + "10" "0000000100" "9999999999"), false},
+      {"largest numbers and a name of the code page",
+       U("00000000000001" "Čĺ" + name16.substr(2) + "2147483647" "1" "2147483647"),
+       U("Čĺ" + name18.substr(2) + "10" "2147483647" "2147483647"), true},
+  };
+  for (const Case& c : cases) {
+    TRecord untouched;
+    untouched.fill(0xEE);
+    TRecord plu = untouched, dept = untouched;
+    EXPECT_EQ(EncodePluRecord(c.plu, plu.data()), c.goes) << c.legend;
+    EXPECT_EQ(EncodeDepartmentRecord(c.dept, dept.data()), c.goes) << c.legend;
+    if (c.goes) {
+      EXPECT_EQ(DecodePluRecord(plu.data()), c.plu) << c.legend;
+      EXPECT_EQ(DecodeDepartmentRecord(dept.data()), c.dept) << c.legend;
+    } else {
+      EXPECT_EQ(plu, untouched) << c.legend;
+      EXPECT_EQ(dept, untouched) << c.legend;
+    }
+  }
 }
 
 TEST(RecordCodecs, IntToBCD) {

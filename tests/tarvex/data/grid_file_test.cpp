@@ -89,6 +89,32 @@ TEST(GridBytes, LoadOfSaveGivesTheTableInBothEncodings) {
   EXPECT_EQ(SaveGridToBytes(table, kPluNameCol).back(), '\n');
 }
 
+// Tables whose saved bytes a load would misread: code-page text that also
+// reads as UTF-8, and a first cell that begins with U+FEFF, which a load
+// takes for a BOM. Each comes back cell for cell.
+TEST(GridBytes, TablesThatLookLikeAnotherEncodingComeBack) {
+  struct Case {
+    const char* legend;
+    std::u16string first_cell;
+    TTextEncoding encoding;
+  };
+  const Case cases[] = {
+      {"code page bytes DA 8E form UTF-8", u"ÚŽITOK", TTextEncoding::kAnsi},
+      {"code page bytes EF BB BF form a BOM", u"ď»żP", TTextEncoding::kAnsi},
+      {"a leading U+FEFF in UTF-8", u"\uFEFFCaj", TTextEncoding::kUtf8},
+  };
+  for (const Case& c : cases) {
+    TGridTable table(2, kPluColumns);
+    table.SetCell(1, kPluNameCol, c.first_cell);
+    table.SetCell(1, kPluEanCol, c.first_cell);
+    TGridTable loaded(2, kPluColumns);
+    LoadGridFromBytes(loaded, SaveGridToBytes(table, kPluNameCol, c.encoding));
+    EXPECT_EQ(loaded, table) << c.legend;
+  }
+  // Only such tables leave the code page.
+  EXPECT_EQ(SaveGridToBytes(TGridTable(1, kPluColumns), kPluNameCol), "\t\t\t\t\r\n");
+}
+
 class GridFileTest : public ::testing::Test {
  protected:
   testing::TempDir dir;

@@ -155,6 +155,40 @@ TEST_F(ExchangeTest, TotalSilenceFailsAfterOnePeriod) {
   EXPECT_LT(took, 500);
 }
 
+TEST_F(ExchangeTest, TimeOutCapShortensEveryWait) {
+  TLinkTiming capped = link.Timing();
+  capped.timeout_cap_ms = 100;
+  link.SetTiming(capped);
+  TAnswerShape s;
+  s.silent = true;
+  reg_.QueueShape(s);
+  const int64_t start = TickMs();
+  EXPECT_EQ(Exec(90, "a", 12500), -5);
+  const int64_t took = TickMs() - start;
+  EXPECT_GE(took, 200);  // the 100 ms pause and the capped period
+  EXPECT_LT(took, 400);
+  ASSERT_EQ(Exec(90, "b", 12500), 0) << "an answer in time still counts";
+}
+
+TEST_F(ExchangeTest, LineThatVanishesFailsTheExchangeAndComesBack) {
+  TAnswerShape gone;
+  gone.vanish = true;
+  reg_.QueueShape(gone);
+  // A hang-up is silence to the serial layer until a read fails.
+  try {
+    EXPECT_EQ(Exec(90, "a", 300), -5);
+  } catch (const EPortError&) {
+  }
+  EXPECT_TRUE(reg_.Vanished());
+  link.Close();
+  reg_.Stop();
+  ASSERT_TRUE(reg_.Start()) << reg_.LastError();
+  SetComPortDevice(kPort, reg_.DevicePath());
+  link.Open();
+  EXPECT_EQ(Exec(90, "back"), 0);
+  EXPECT_EQ(Received(), "back");
+}
+
 TEST_F(ExchangeTest, ChatterFailsBeforeAnythingIsSentAndKeepsTheLastAnswer) {
   // A pseudo-terminal on a busy machine now and then holds bytes back for
   // several milliseconds, which a real line never does; judge quiet over a

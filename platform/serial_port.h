@@ -11,6 +11,8 @@
 
 namespace orvx {
 
+class TLineRecorder;
+
 enum class Parity { kNone, kOdd, kEven };
 enum class StopBits { kOne, kTwo };
 
@@ -79,6 +81,8 @@ class SerialPort {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  // Writes the line into the recording file while ORVX_RECORD names one.
+  std::unique_ptr<TLineRecorder> recorder_;
 };
 
 // Time one character takes on the line at `baud` (start, 8 data, stop bit).

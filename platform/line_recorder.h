@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +19,19 @@ namespace orvx {
 
 // The environment variable that names the recording file.
 inline constexpr const char* kRecordVariable = "ORVX_RECORD";
+
+// Where the desktop program keeps its recordings, and the support bundle
+// looks for them: "recordings" in the program's output directory. Empty
+// when there is none.
+std::filesystem::path RecordingDirectory();
+// Recordings kept there; starting another removes the oldest beyond these.
+inline constexpr size_t kKeptRecordings = 10;
+inline constexpr const char* kRecordingExtension = ".rec";
+
+// Starts recording into a new file of the recording directory, named after
+// `program` and the local time, and points ORVX_RECORD at it. "" with `file`
+// set, else why it could not.
+std::string StartRecordingSession(const std::string& program, std::filesystem::path& file);
 
 // Opens (creating it when missing) the recording file `path` for appending
 // and writes the format's header when it is new. "" when it can be written,

@@ -42,7 +42,7 @@ bool ParseByte(std::string_view word, int& value) {
 }
 
 // One line that is neither blank nor a comment. "" when it is good.
-std::string ParseLine(std::string_view line, std::vector<TLineBurst>& bursts) {
+std::string ParseLine(std::string_view line, size_t line_no, std::vector<TLineBurst>& bursts) {
   std::string_view rest = line;
   const std::string_view time = NextWord(rest);
   int64_t time_us = 0;
@@ -51,7 +51,7 @@ std::string ParseLine(std::string_view line, std::vector<TLineBurst>& bursts) {
   const std::string_view mark = NextWord(rest);
   if (mark == "=") return "";
   if (mark != ">" && mark != "<") return "direction is not >, < or =";
-  TLineBurst burst{time_us, mark == ">" ? TLineDirection::kToRegister : TLineDirection::kFromRegister, {}};
+  TLineBurst burst{time_us, mark == ">" ? TLineDirection::kToRegister : TLineDirection::kFromRegister, {}, line_no};
   for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
     int value = 0;
     if (!ParseByte(word, value)) return "'" + std::string(word) + "' is not a byte";
@@ -104,7 +104,7 @@ bool ParseLineRecording(std::string_view text, std::vector<TLineBurst>& bursts, 
       continue;
     }
     if (line.find_first_not_of(" \t") == std::string_view::npos || line.front() == '#') continue;
-    if (const std::string why = ParseLine(line, bursts); !why.empty()) {
+    if (const std::string why = ParseLine(line, line_no, bursts); !why.empty()) {
       error = "line " + std::to_string(line_no) + ": " + why;
       return false;
     }

@@ -13,6 +13,7 @@
 // because it carried a secret. Lines starting with '#' are comments.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@ struct TLineBurst {
   int64_t time_us = 0;
   TLineDirection direction = TLineDirection::kToRegister;
   std::vector<int> bytes;  // 0..255, or kWithheldByte
+  size_t line = 0;         // in the file it was read from; 0 otherwise
 };
 
 // "<time> > HH HH ..." without a line end.

@@ -20,7 +20,9 @@ constexpr uint8_t kBlockStart = 0x03;
 constexpr uint8_t kBlockEnd = 0x04;
 constexpr uint8_t kConnectionCommand = 0x80 | 0x0E;
 constexpr int kBlockFrameLast = 300;
-constexpr int kAccessCodeFirst = 4, kAccessCodeLast = 8;
+// Packed plain bytes 3..13: the access code, then the PC's date and time,
+// which differ on every run and would keep a replay from matching.
+constexpr int kAccessCodeFirst = 4, kClockLast = 16;
 constexpr int kChecksumFirst = 297, kChecksumLast = 299;
 
 bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
@@ -133,7 +135,7 @@ bool TLineSecrets::BlockByte(uint8_t b) {
     block_pos_ = -1;
     return false;
   }
-  return (block_pos_ >= kAccessCodeFirst && block_pos_ <= kAccessCodeLast) ||
+  return (block_pos_ >= kAccessCodeFirst && block_pos_ <= kClockLast) ||
          (block_pos_ >= kChecksumFirst && block_pos_ <= kChecksumLast);
 }
 

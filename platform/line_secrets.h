@@ -8,8 +8,9 @@
 //    checksum) is secret, and so is the register's answer to such a request
 //    after its status byte (after the three error digits of an 'E' answer);
 //  - block-transport connection and end-of-connection frames (03, command
-//    0x0E): the packed access code (frame bytes 4..8) and the checksum
-//    (bytes 297..299).
+//    0x0E): the packed access code (frame bytes 4..8), the PC's clock that
+//    follows it (bytes 9..16: it differs on every run, so a replay could
+//    never match it) and the checksum (bytes 297..299).
 // It errs on the side of withholding: a byte that only looks like part of
 // such a frame is withheld as well.
 #pragma once

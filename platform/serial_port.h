@@ -70,6 +70,9 @@ class SerialPort {
   PortStatus OutputQueued(size_t& count);
   // Blocks until input is waiting or `timeout_us` microseconds passed.
   PortStatus WaitReadable(int64_t timeout_us, bool& ready);
+  // Bytes a caller read from NativeHandle() itself (the Windows event
+  // pump's first-byte wait): the port records them as it records its reads.
+  void NoteReceived(const uint8_t* buf, size_t count);
 
   // The OS's message for the last kSystemError, with the call that failed.
   const std::string& LastError() const;

@@ -191,6 +191,10 @@ PortStatus SerialPort::Write(const uint8_t* buf, size_t count) {
   return PortStatus::kOk;
 }
 
+void SerialPort::NoteReceived(const uint8_t* buf, size_t count) {
+  if (recorder_) recorder_->Received(buf, count);
+}
+
 PortStatus SerialPort::Drain() {
   if (impl_->fd < 0) return PortStatus::kNotOpen;
   while (tcdrain(impl_->fd) != 0) {

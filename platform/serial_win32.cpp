@@ -267,6 +267,10 @@ PortStatus SerialPort::Write(const uint8_t* buf, size_t count) {
   return PortStatus::kOk;
 }
 
+void SerialPort::NoteReceived(const uint8_t* buf, size_t count) {
+  if (recorder_) recorder_->Received(buf, count);
+}
+
 PortStatus SerialPort::Drain() {
   if (!IsOpen()) return PortStatus::kNotOpen;
   // On a communications device this waits until the output queue is sent.

@@ -1,5 +1,4 @@
 #include "platform/archive.h"
-
 #include "platform/child_process.h"
 
 namespace orvx {

@@ -40,7 +40,7 @@ std::filesystem::path RecordingDirectory() {
   return base.empty() ? base : base / "recordings";
 }
 
-std::string StartRecordingSession(const std::string& program, std::filesystem::path& file) {
+std::string StartRecordingSession(const std::string& program) {
   const std::filesystem::path dir = RecordingDirectory();
   std::error_code ec;
   if (!dir.empty()) std::filesystem::create_directories(dir, ec);
@@ -49,9 +49,9 @@ std::string StartRecordingSession(const std::string& program, std::filesystem::p
   PruneRecordings(dir, kKeptRecordings - 1);
   const TCivilTime now = LocalNow();
   char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day,
-                now.hour, now.minute, now.second);
-  file = dir / (program + stamp + kRecordingExtension);
+  std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
+  const std::filesystem::path file = dir / (program + stamp + kRecordingExtension);
   if (std::string error = PrepareLineRecording(file.string()); !error.empty()) return error;
   SetEnvironmentValue(kRecordVariable, file.string());
   return "";
@@ -73,9 +73,13 @@ std::unique_ptr<TLineRecorder> TLineRecorder::Start(const std::string& device, i
   return recorder;
 }
 
-TLineRecorder::~TLineRecorder() { Event("close"); }
+TLineRecorder::~TLineRecorder() {
+  Event("close");
+}
 
-void TLineRecorder::Sent(const uint8_t* bytes, size_t count) { Burst(TLineDirection::kToRegister, bytes, count); }
+void TLineRecorder::Sent(const uint8_t* bytes, size_t count) {
+  Burst(TLineDirection::kToRegister, bytes, count);
+}
 
 void TLineRecorder::Received(const uint8_t* bytes, size_t count) {
   Burst(TLineDirection::kFromRegister, bytes, count);
@@ -96,6 +100,8 @@ void TLineRecorder::Burst(TLineDirection direction, const uint8_t* bytes, size_t
   file_ << FormatLineBurst(burst) << '\n' << std::flush;
 }
 
-void TLineRecorder::Event(const std::string& text) { file_ << FormatLineEvent(TickUs(), text) << '\n' << std::flush; }
+void TLineRecorder::Event(const std::string& text) {
+  file_ << FormatLineEvent(TickUs(), text) << '\n' << std::flush;
+}
 
 }  // namespace orvx

@@ -29,9 +29,9 @@ inline constexpr size_t kKeptRecordings = 10;
 inline constexpr const char* kRecordingExtension = ".rec";
 
 // Starts recording into a new file of the recording directory, named after
-// `program` and the local time, and points ORVX_RECORD at it. "" with `file`
-// set, else why it could not.
-std::string StartRecordingSession(const std::string& program, std::filesystem::path& file);
+// `program` and the local time, and points ORVX_RECORD at it. "", else why
+// it could not.
+std::string StartRecordingSession(const std::string& program);
 
 // Opens (creating it when missing) the recording file `path` for appending
 // and writes the format's header when it is new. "" when it can be written,

@@ -8,7 +8,9 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::string_view kWithheldText = "**";
 
-char DirectionMark(TLineDirection d) { return d == TLineDirection::kToRegister ? '>' : '<'; }
+char DirectionMark(TLineDirection d) {
+  return d == TLineDirection::kToRegister ? '>' : '<';
+}
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -51,7 +53,8 @@ std::string ParseLine(std::string_view line, size_t line_no, std::vector<TLineBu
   const std::string_view mark = NextWord(rest);
   if (mark == "=") return "";
   if (mark != ">" && mark != "<") return "direction is not >, < or =";
-  TLineBurst burst{time_us, mark == ">" ? TLineDirection::kToRegister : TLineDirection::kFromRegister, {}, line_no};
+  TLineBurst burst{
+      time_us, mark == ">" ? TLineDirection::kToRegister : TLineDirection::kFromRegister, {}, line_no};
   for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
     int value = 0;
     if (!ParseByte(word, value)) return "'" + std::string(word) + "' is not a byte";
@@ -97,7 +100,8 @@ bool ParseLineRecording(std::string_view text, std::vector<TLineBurst>& bursts, 
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (!header_seen) {
       if (line != kLineRecordingHeader) {
-        error = "line 1: not a line recording of version 1 (expected '" + std::string(kLineRecordingHeader) + "')";
+        error = "line 1: not a line recording of version 1 (expected '" + std::string(kLineRecordingHeader) +
+                "')";
         return false;
       }
       header_seen = true;

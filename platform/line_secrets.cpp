@@ -25,16 +25,22 @@ constexpr int kBlockFrameLast = 300;
 constexpr int kAccessCodeFirst = 4, kClockLast = 16;
 constexpr int kChecksumFirst = 297, kChecksumLast = 299;
 
-bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
+bool IsDigit(uint8_t b) {
+  return b >= '0' && b <= '9';
+}
 
 // Whether the head so far can still begin a frame of its direction.
 bool RequestHeadFits(const uint8_t* head, size_t len) {
   const uint8_t b = head[len - 1];
   switch (len) {
-    case 1: return b >= 1 && b <= 99;
-    case 2: return b == kIdentifier[0];
-    case 3: return b == kIdentifier[1];
-    default: return IsDigit(b);
+    case 1:
+      return b >= 1 && b <= 99;
+    case 2:
+      return b == kIdentifier[0];
+    case 3:
+      return b == kIdentifier[1];
+    default:
+      return IsDigit(b);
   }
 }
 
@@ -116,7 +122,8 @@ bool TLineSecrets::AnswerByte(uint8_t b) {
       }
       const bool error_answer = s.head[kAnswerHead - 1] == 'E';
       const size_t head = error_answer ? kAnswerHead + kErrorDigits : kAnswerHead;
-      if (s.head_len == head) s.state = answer_is_secret_ ? TFrameState::kSecretBody : TFrameState::kPlainBody;
+      if (s.head_len == head)
+        s.state = answer_is_secret_ ? TFrameState::kSecretBody : TFrameState::kPlainBody;
       return false;
     }
   }

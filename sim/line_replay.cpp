@@ -44,8 +44,8 @@ void MendFrames(TBytes& bytes, const std::vector<bool>& withheld) {
   bytes = std::move(out);
 }
 
-}  // namespace
-
+// The bytes a run of answer bursts is played as, burst by burst: withheld
+// bytes filled and the checksums of the frames holding them recomputed.
 std::vector<TBytes> AnswerBytes(const std::vector<TLineBurst>& answers) {
   TBytes all;
   std::vector<bool> withheld;
@@ -61,17 +61,22 @@ std::vector<TBytes> AnswerBytes(const std::vector<TLineBurst>& answers) {
   std::vector<TBytes> out;
   size_t pos = 0;
   for (size_t i = 0; i < answers.size() && pos < all.size(); ++i) {
-    const size_t n = i + 1 == answers.size() ? all.size() - pos : std::min(answers[i].bytes.size(), all.size() - pos);
+    const size_t n =
+        i + 1 == answers.size() ? all.size() - pos : std::min(answers[i].bytes.size(), all.size() - pos);
     out.emplace_back(all.begin() + pos, all.begin() + pos + n);
     pos += n;
   }
   return out;
 }
 
+}  // namespace
+
 TLineReplay::TLineReplay(std::vector<TLineBurst> bursts, TReporter report)
     : bursts_(std::move(bursts)), report_(std::move(report)) {}
 
-TLineReplay::~TLineReplay() { Stop(); }
+TLineReplay::~TLineReplay() {
+  Stop();
+}
 
 bool TLineReplay::Load(const std::string& path, std::vector<TLineBurst>& bursts, std::string& error) {
   std::ifstream file(path, std::ios::binary);
@@ -101,11 +106,6 @@ void TLineReplay::Stop() {
   pty_.Close();
 }
 
-std::string TLineReplay::Mismatch() const {
-  std::lock_guard lock(mutex_);
-  return mismatch_;
-}
-
 void TLineReplay::Serve() {
   last_done_us_ = TickUs();
   for (size_t i = 0; i < bursts_.size();) {
@@ -117,8 +117,7 @@ void TLineReplay::Serve() {
       if (stop_) return;
     }
   }
-  complete_ = true;
-  if (report_) report_("replay complete: " + std::to_string(bursts_.size()) + " bursts");
+  Report("replay complete: " + std::to_string(bursts_.size()) + " bursts");
   Drain();
 }
 
@@ -136,11 +135,11 @@ bool TLineReplay::Expect(size_t index) {
     const uint8_t received = pending_.front();
     const int recorded = burst.bytes[matched];
     if (recorded != kWithheldByte && recorded != received) {
-      Fail("request differs from line " + std::to_string(burst.line) + " of the recording at byte " +
-           std::to_string(matched + 1) + ": recorded " + Hex(recorded) + ", received " + Hex(received));
+      Report("request differs from line " + std::to_string(burst.line) + " of the recording at byte " +
+             std::to_string(matched + 1) + ": recorded " + Hex(recorded) + ", received " + Hex(received));
       return false;
     }
-    pending_.erase(pending_.begin());
+    pending_.pop_front();
     ++matched;
   }
   last_done_us_ = TickUs();
@@ -170,23 +169,19 @@ bool TLineReplay::WaitUntil(int64_t until_us) {
   return !stop_;
 }
 
-void TLineReplay::Fail(const std::string& text) {
-  {
-    std::lock_guard lock(mutex_);
-    mismatch_ = text;
-  }
+void TLineReplay::Report(const std::string& text) const {
   if (report_) report_(text);
 }
 
 void TLineReplay::Drain() {
   bool reported = !pending_.empty();
-  if (reported) Fail("the program sent bytes after the end of the recording");
+  if (reported) Report("the program sent bytes after the end of the recording");
   while (!stop_) {
     uint8_t buf[kReadChunk];
     size_t got = 0;
     if (!pty_.Read(buf, sizeof buf, got, kReadStepUs)) return;
     if (got > 0 && !reported) {
-      Fail("the program sent bytes after the end of the recording: " + Hex(buf[0]) + "...");
+      Report("the program sent bytes after the end of the recording: " + Hex(buf[0]) + "...");
       reported = true;
     }
   }

@@ -11,8 +11,8 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,10 +22,6 @@
 #include "sim/framed_protocol.h"
 
 namespace orvx::sim {
-
-// The bytes a run of answer bursts is played as, burst by burst: withheld
-// bytes filled and the checksums of the frames holding them recomputed.
-std::vector<TBytes> AnswerBytes(const std::vector<TLineBurst>& answers);
 
 class TLineReplay {
  public:
@@ -46,11 +42,6 @@ class TLineReplay {
   const std::string& DevicePath() const { return pty_.DevicePath(); }
   const std::string& LastError() const { return pty_.LastError(); }
 
-  // The first difference from the recording, empty while there is none.
-  std::string Mismatch() const;
-  // Whether every burst of the recording was played.
-  bool Complete() const { return complete_; }
-
  private:
   void Serve();
   // Waits for the request burst at `index` to arrive; false on a difference
@@ -60,18 +51,15 @@ class TLineReplay {
   size_t Answer(size_t index);
   // Sleeps until `until_us` on the monotonic clock; false when stopped.
   bool WaitUntil(int64_t until_us);
-  void Fail(const std::string& text);
+  void Report(const std::string& text) const;
   // The line after the recording ended: anything more is a difference.
   void Drain();
 
   std::vector<TLineBurst> bursts_;
   TReporter report_;
   PseudoTerminal pty_;
-  TBytes pending_;         // received and not yet matched
-  int64_t last_done_us_ = 0;  // when the previous burst was complete
-  mutable std::mutex mutex_;
-  std::string mismatch_;
-  std::atomic<bool> complete_{false};
+  std::deque<uint8_t> pending_;  // received and not yet matched
+  int64_t last_done_us_ = 0;     // when the previous burst was complete
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

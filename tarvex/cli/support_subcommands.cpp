@@ -69,7 +69,8 @@ std::vector<fs::path> Recordings(const std::vector<std::string>& given) {
   std::error_code ec;
   if (const fs::path dir = RecordingDirectory(); !dir.empty()) {
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-      if (entry.path().extension() == kRecordingExtension && IsRecording(entry.path())) out.push_back(entry.path());
+      if (entry.path().extension() == kRecordingExtension && IsRecording(entry.path()))
+        out.push_back(entry.path());
     }
     std::ranges::sort(out);
   }
@@ -126,9 +127,9 @@ int RunSupportBundle(TArgs& args, const std::string& port) {
   WriteText(folder / "environment.txt", Overrides());
   CopyRecordings(recordings, folder / "recordings");
   int logs = 0;
-  if (const fs::path log = ProgramOutputDirectory() / kLibraryLog; !ProgramOutputDirectory().empty() && fs::exists(log)) {
+  if (const fs::path dir = ProgramOutputDirectory(); !dir.empty() && fs::exists(dir / kLibraryLog)) {
     fs::create_directories(folder / "logs");
-    fs::copy_file(log, folder / "logs" / kLibraryLog);
+    fs::copy_file(dir / kLibraryLog, folder / "logs" / kLibraryLog);
     ++logs;
   }
 

@@ -106,8 +106,7 @@ QString ApplyLineRecording(bool on) {
     return {};
   }
   if (Recording()) return {};
-  std::filesystem::path file;
-  const std::string error = StartRecordingSession("tarvex", file);
+  const std::string error = StartRecordingSession("tarvex");
   if (error.empty()) return {};
   return QStringLiteral("Nahrávanie komunikácie sa nedá spustiť: %1").arg(QString::fromStdString(error));
 }

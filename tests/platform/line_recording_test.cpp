@@ -21,8 +21,9 @@ TEST(LineRecordingFormat, BurstsReadBackAsWrittenEventsAndCommentsSkipped) {
   const TLineBurst sent{12, TLineDirection::kToRegister, {0xC0, 0x01, W, 0x0A}, 0};
   const TLineBurst received{345, TLineDirection::kFromRegister, {0xFF}, 0};
   EXPECT_EQ(FormatLineBurst(sent), "12 > C0 01 ** 0A");
-  const std::string text = std::string(kLineRecordingHeader) + "\r\n" + FormatLineEvent(1, "open /dev/ttyS0 9600") +
-                           "\n# a note\n\n" + FormatLineBurst(sent) + "\r\n" + FormatLineBurst(received) + "\n";
+  const std::string text = std::string(kLineRecordingHeader) + "\r\n" +
+                           FormatLineEvent(1, "open /dev/ttyS0 9600") + "\n# a note\n\n" +
+                           FormatLineBurst(sent) + "\r\n" + FormatLineBurst(received) + "\n";
   std::vector<TLineBurst> bursts;
   std::string error;
   ASSERT_TRUE(ParseLineRecording(text, bursts, error)) << error;
@@ -81,23 +82,42 @@ TEST(LineSecrets, FramesCarryingPasswordsAreWithheldFromTheirCodeOn) {
     std::vector<uint8_t> bytes;
     std::vector<int> expected;
   } cases[] = {
-      {"a plain request is kept", {}, D::kToRegister, status_request,
+      {"a plain request is kept",
+       {},
+       D::kToRegister,
+       status_request,
        {0xC0, 0x01, 0xAA, 0x55, '8', '6', 0x91, 0xC0}},
-      {"a login: password and checksum", {}, D::kToRegister, owner_login,
+      {"a login: password and checksum",
+       {},
+       D::kToRegister,
+       owner_login,
        {0xC0, 0x02, 0xAA, 0x55, '5', '1', W, W, W, W, W, 0xC0}},
-      {"the catalogue's framing, a clerk password set, then a plain request", {}, D::kToRegister,
+      {"the catalogue's framing, a clerk password set, then a plain request",
+       {},
+       D::kToRegister,
        {0xC0, 0x03, 0xAA, 0x55, '5', '0', '1', 0xC0, 0xC0, 0xC0, 0x04, 0xAA, 0x55, '9', '6', 0x10, 0xC0},
        {0xC0, 0x03, 0xAA, 0x55, '5', '0', W, 0xC0, 0xC0, 0xC0, 0x04, 0xAA, 0x55, '9', '6', 0x10, 0xC0}},
-      {"chatter and a C0 that opens no frame", {}, D::kToRegister, {0x11, 0xC0, 0x00, '0', '1', 0x33},
+      {"chatter and a C0 that opens no frame",
+       {},
+       D::kToRegister,
+       {0x11, 0xC0, 0x00, '0', '1', 0x33},
        {0x11, 0xC0, 0x00, '0', '1', 0x33}},
-      {"answer to a login: after its status", owner_login, D::kFromRegister,
-       {0x7E, 0xC0, 0x02, 0xAA, 0x55, 'O', '0', '8', '4', '6', 0x12, 0xC0, 0xC0, 0x03, 0xAA, 0x55, 'O', 0x00, 0xC0},
+      {"answer to a login: after its status",
+       owner_login,
+       D::kFromRegister,
+       {0x7E, 0xC0, 0x02, 0xAA, 0x55, 'O', '0', '8', '4', '6', 0x12, 0xC0, 0xC0, 0x03, 0xAA, 0x55, 'O', 0x00,
+        0xC0},
        {0x7E, 0xC0, 0x02, 0xAA, 0x55, 'O', W, W, W, W, W, 0xC0, 0xC0, 0x03, 0xAA, 0x55, 'O', 0x00, 0xC0}},
-      {"error answer to a login: the error number kept", owner_login, D::kFromRegister,
+      {"error answer to a login: the error number kept",
+       owner_login,
+       D::kFromRegister,
        {0xC0, 0x02, 0xAA, 0x55, 'E', '0', '1', '8', 0x22, 0xC0},
        {0xC0, 0x02, 0xAA, 0x55, 'E', '0', '1', '8', W, 0xC0}},
-      {"answer to a plain request is kept", status_request, D::kFromRegister,
-       {0xC0, 0x01, 0xAA, 0x55, 'O', '0', '1', 0x33, 0xC0}, {0xC0, 0x01, 0xAA, 0x55, 'O', '0', '1', 0x33, 0xC0}},
+      {"answer to a plain request is kept",
+       status_request,
+       D::kFromRegister,
+       {0xC0, 0x01, 0xAA, 0x55, 'O', '0', '1', 0x33, 0xC0},
+       {0xC0, 0x01, 0xAA, 0x55, 'O', '0', '1', 0x33, 0xC0}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Filtered(c.before, c.direction, c.bytes), c.expected) << c.legend;

@@ -30,8 +30,8 @@ class LineReplay : public ::testing::Test {
   // simulator's first line (the pseudo-terminal's path, new every run).
   TShellRun Run(const std::string& sim_options, const std::string& script, const std::string& env = "") {
     const std::string cli = std::string(TARVEX_CLI) + " --record " + recording.string();
-    TShellRun run = RunShellCommand(env + " CLI='" + cli + "' " + ORVX_SIM + " " + sim_options + " --exec sh -c '" +
-                                    script + "' 2>" + (dir / "stderr").string());
+    TShellRun run = RunShellCommand(env + " CLI='" + cli + "' " + ORVX_SIM + " " + sim_options +
+                                    " --exec sh -c '" + script + "' 2>" + (dir / "stderr").string());
     run.out.erase(0, run.out.find('\n') + 1);
     return run;
   }
@@ -94,8 +94,9 @@ std::vector<int> Stream(const std::string& text, TLineDirection direction) {
 TEST_F(LineReplay, RecordingWithholdsPasswordsAndCodes) {
   const std::string sim_options =
       "--service-password 91827364 --pmode-password 5172 --clerk-password 846 --block-access-code 52846173";
-  const std::string env = "ORVX_PROGRAM_DIR=" + dir.path().string() +
-                          " ORVX_SERVICE_PASSWORD=91827364 ORVX_PMODE_PASSWORD=5172 ORVX_BLOCK_ACCESS_CODE=52846173";
+  const std::string env =
+      "ORVX_PROGRAM_DIR=" + dir.path().string() +
+      " ORVX_SERVICE_PASSWORD=91827364 ORVX_PMODE_PASSWORD=5172 ORVX_BLOCK_ACCESS_CODE=52846173";
   // The link's logins and clerk passwords (sent and read back), the
   // library's service login and its block-transport connection.
   const TShellRun run = Run(sim_options,
@@ -115,7 +116,8 @@ TEST_F(LineReplay, RecordingWithholdsPasswordsAndCodes) {
   for (size_t i = 0; i + 301 <= sent.size(); ++i) {
     if (sent[i] != 0x03 || sent[i + 1] != 0x8E) continue;
     ++connections;
-    for (size_t k : {4, 5, 6, 7, 8, 9, 14, 16, 297, 298, 299}) EXPECT_EQ(sent[i + k], kWithheldByte) << "offset " << k;
+    for (size_t k : {4, 5, 6, 7, 8, 9, 14, 16, 297, 298, 299})
+      EXPECT_EQ(sent[i + k], kWithheldByte) << "offset " << k;
     EXPECT_EQ(sent[i + 3], 0x80);  // the block number's high byte is no secret
   }
   EXPECT_GE(connections, 1);

@@ -42,7 +42,8 @@ class SupportBundle : public testing::TCliFixture {
     });
   }
   void TearDown() override {
-    for (const char* name : {"ORVX_PROGRAM_DIR", "ORVX_SERVICE_PASSWORD", "ORVX_PMODE_PASSWORD"}) unsetenv(name);
+    for (const char* name : {"ORVX_PROGRAM_DIR", "ORVX_SERVICE_PASSWORD", "ORVX_PMODE_PASSWORD"})
+      unsetenv(name);
     TCliFixture::TearDown();
   }
 
@@ -54,11 +55,13 @@ TEST_F(SupportBundle, HoldsTheRunsRecordingsAndLogWithoutAnySecret) {
   const fs::path recordings = program_dir / "recordings";
   fs::create_directories(recordings);
   ASSERT_EQ(Cli("--record " + (recordings / "tarvex-1.rec").string() + " login service").status, 0);
-  ASSERT_EQ(Cli("--record " + (work / "elsewhere.rec").string() + " login owner " + kPModePassword).status, 0);
+  ASSERT_EQ(Cli("--record " + (work / "elsewhere.rec").string() + " login owner " + kPModePassword).status,
+            0);
   std::ofstream(program_dir / "DEBUG.LOG") << ">>>>>>Send data<<<<<<<<\n***\n";
 
   const fs::path archive = work / "bundle.tar.gz";
-  const testing::TCliRun run = Cli("support-bundle " + archive.string() + " " + (work / "elsewhere.rec").string());
+  const testing::TCliRun run =
+      Cli("support-bundle " + archive.string() + " " + (work / "elsewhere.rec").string());
   ASSERT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(run.out, "result: 0\nrecordings: 2\nlogs: 1\nfile: " + archive.string() + "\n");
 
@@ -66,11 +69,14 @@ TEST_F(SupportBundle, HoldsTheRunsRecordingsAndLogWithoutAnySecret) {
   fs::create_directories(unpacked);
   ASSERT_EQ(RunShellCommand("tar -xzf " + archive.string() + " -C " + unpacked.string()).status, 0);
   const fs::path folder = unpacked / "orvx-support";
-  EXPECT_NE(ReadFile(folder / "recordings" / "01-tarvex-1.rec").find("> C0 01 AA 55 30 31 ** **"), std::string::npos);
-  EXPECT_NE(ReadFile(folder / "recordings" / "02-elsewhere.rec").find("> C0 01 AA 55 35 31 ** **"), std::string::npos);
+  EXPECT_NE(ReadFile(folder / "recordings" / "01-tarvex-1.rec").find("> C0 01 AA 55 30 31 ** **"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(folder / "recordings" / "02-elsewhere.rec").find("> C0 01 AA 55 35 31 ** **"),
+            std::string::npos);
   EXPECT_TRUE(fs::exists(folder / "logs" / "DEBUG.LOG"));
   EXPECT_NE(ReadFile(folder / "versions.txt").find("tarvex-cli 3.01"), std::string::npos);
-  EXPECT_NE(ReadFile(folder / "port.txt").find("port: COM42\ndevice: " + reg_.DevicePath() + "\n"), std::string::npos);
+  EXPECT_NE(ReadFile(folder / "port.txt").find("port: COM42\ndevice: " + reg_.DevicePath() + "\n"),
+            std::string::npos);
   const std::string environment = ReadFile(folder / "environment.txt");
   EXPECT_NE(environment.find("ORVX_COM42=***\n"), std::string::npos) << environment;
   EXPECT_NE(environment.find("ORVX_PMODE_PASSWORD=***\n"), std::string::npos) << environment;
@@ -91,8 +97,9 @@ TEST_F(SupportBundle, HoldsTheRunsRecordingsAndLogWithoutAnySecret) {
 TEST_F(SupportBundle, ForeignFileOrUnwritableTargetWritesNothing) {
   const fs::path archive = work / "bundle.tar.gz";
   std::ofstream(work / "notes.txt") << "service password " << kPassword << "\n";
-  const testing::TCliRun foreign = Cli("support-bundle " + archive.string() + " " + (work / "notes.txt").string(),
-                                       testing::TCliStderr::kMerge);
+  const testing::TCliRun foreign =
+      Cli("support-bundle " + archive.string() + " " + (work / "notes.txt").string(),
+          testing::TCliStderr::kMerge);
   EXPECT_EQ(foreign.status, 2);
   EXPECT_NE(foreign.out.find("is not a line recording"), std::string::npos) << foreign.out;
   EXPECT_FALSE(fs::exists(archive));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace orvx {
 
@@ -10,5 +11,8 @@ namespace orvx {
 // variables cannot be empty.
 void SetEnvironmentValue(const std::string& name, const std::string& value);
 void RemoveEnvironmentValue(const std::string& name);
+
+// Names of the variables set in this process whose name begins with `prefix`.
+std::vector<std::string> EnvironmentNames(const std::string& prefix);
 
 }  // namespace orvx

@@ -14,4 +14,14 @@ void RemoveEnvironmentValue(const std::string& name) {
   _putenv_s(name.c_str(), "");
 }
 
+// The C runtime's copy again, so the names match what getenv finds.
+std::vector<std::string> EnvironmentNames(const std::string& prefix) {
+  std::vector<std::string> names;
+  for (char** entry = _environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    if (text.starts_with(prefix)) names.push_back(text.substr(0, text.find('=')));
+  }
+  return names;
+}
+
 }  // namespace orvx

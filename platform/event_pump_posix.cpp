@@ -1,6 +1,5 @@
 // The event pump's wait on POSIX: one ppoll over the watched ports.
 #include <poll.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,19 +10,19 @@
 namespace orvx {
 namespace {
 
+// Through the port, so that what it reads is recorded like any other read.
 void ReadPort(TPumpWatch& w, short revents, std::vector<TPumpEvent>& events) {
-  const int fd = static_cast<int>(w.port->NativeHandle());
   std::vector<uint8_t> buf(kPumpReadChunk);
-  const ssize_t n = ::read(fd, buf.data(), buf.size());
-  if (n > 0) {
-    buf.resize(static_cast<size_t>(n));
+  size_t got = 0;
+  const PortStatus st = w.port->Read(buf.data(), buf.size(), got);
+  if (st == PortStatus::kOk && got > 0) {
+    buf.resize(got);
     events.push_back({w.id, TPumpEventKind::kReceived, std::move(buf)});
     return;
   }
   // A raw line with nothing to read gives 0 bytes; only a hang-up or an
   // error says it is gone.
-  const bool nothing = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-  if (nothing && !(revents & (POLLHUP | POLLERR | POLLNVAL))) return;
+  if (st == PortStatus::kOk && !(revents & (POLLHUP | POLLERR | POLLNVAL))) return;
   MarkLost(w, events);
 }
 

@@ -21,6 +21,7 @@ struct TArmedWait {
 // The byte that ended a wait, then what the port holds besides; a port
 // whose read fails is lost.
 void Collect(TPumpWatch& w, std::vector<uint8_t> first, std::vector<TPumpEvent>& events) {
+  w.port->NoteReceived(first.data(), first.size());
   std::vector<uint8_t> buf(kPumpReadChunk);
   size_t got = 0;
   if (w.port->Read(buf.data(), buf.size(), got) != PortStatus::kOk) {

@@ -11,6 +11,8 @@
 
 namespace orvx {
 
+class TLineRecorder;
+
 enum class Parity { kNone, kOdd, kEven };
 enum class StopBits { kOne, kTwo };
 
@@ -68,6 +70,9 @@ class SerialPort {
   PortStatus OutputQueued(size_t& count);
   // Blocks until input is waiting or `timeout_us` microseconds passed.
   PortStatus WaitReadable(int64_t timeout_us, bool& ready);
+  // Bytes a caller read from NativeHandle() itself (the Windows event
+  // pump's first-byte wait): the port records them as it records its reads.
+  void NoteReceived(const uint8_t* buf, size_t count);
 
   // The OS's message for the last kSystemError, with the call that failed.
   const std::string& LastError() const;
@@ -79,6 +84,8 @@ class SerialPort {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  // Writes the line into the recording file while ORVX_RECORD names one.
+  std::unique_ptr<TLineRecorder> recorder_;
 };
 
 // Time one character takes on the line at `baud` (start, 8 data, stop bit).

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/line_recorder.h"
 #include "platform/serial_port.h"
 
 namespace orvx {
@@ -94,10 +95,12 @@ PortStatus SerialPort::Open(const std::string& device, const LineSettings& setti
     return st;
   }
   tcflush(fd, TCIOFLUSH);
+  recorder_ = TLineRecorder::Start(device, settings.baud);
   return PortStatus::kOk;
 }
 
 void SerialPort::Close() {
+  recorder_.reset();
   if (impl_->fd >= 0) {
     // The lock outlives us while another descriptor holds the device open
     // (the simulated register keeps its pseudo-terminal open): release it.
@@ -122,6 +125,7 @@ PortStatus SerialPort::Configure(const LineSettings& settings) {
   }
   if (tcsetattr(impl_->fd, TCSANOW, &tio) != 0) return impl_->Fail("cannot configure");
   impl_->settings = settings;
+  if (recorder_) recorder_->SpeedChanged(settings.baud);
   return PortStatus::kOk;
 }
 
@@ -159,6 +163,7 @@ PortStatus SerialPort::Read(uint8_t* buf, size_t max, size_t& got) {
   const ssize_t n = ::read(impl_->fd, buf, max);
   if (n >= 0) {
     got = static_cast<size_t>(n);
+    if (recorder_) recorder_->Received(buf, got);
     return PortStatus::kOk;
   }
   if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return PortStatus::kOk;
@@ -167,6 +172,7 @@ PortStatus SerialPort::Read(uint8_t* buf, size_t max, size_t& got) {
 
 PortStatus SerialPort::Write(const uint8_t* buf, size_t count) {
   if (impl_->fd < 0) return PortStatus::kNotOpen;
+  if (recorder_) recorder_->Sent(buf, count);
   size_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(impl_->fd, buf + done, count - done);
@@ -183,6 +189,10 @@ PortStatus SerialPort::Write(const uint8_t* buf, size_t count) {
     return impl_->Fail("cannot write");
   }
   return PortStatus::kOk;
+}
+
+void SerialPort::NoteReceived(const uint8_t* buf, size_t count) {
+  if (recorder_) recorder_->Received(buf, count);
 }
 
 PortStatus SerialPort::Drain() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "platform/line_recorder.h"
 #include "platform/serial_port.h"
 #include "platform/serial_wait_win32.h"
 #include "platform/win32_error.h"
@@ -159,10 +160,12 @@ PortStatus SerialPort::Open(const std::string& device, const LineSettings& setti
     return st;
   }
   PurgeComm(p.handle, PURGE_RXCLEAR | PURGE_TXCLEAR);
+  recorder_ = TLineRecorder::Start(device, settings.baud);
   return PortStatus::kOk;
 }
 
 void SerialPort::Close() {
+  recorder_.reset();
   if (impl_->handle != INVALID_HANDLE_VALUE) {
     CloseHandle(impl_->handle);
     impl_->handle = INVALID_HANDLE_VALUE;
@@ -184,7 +187,9 @@ intptr_t SerialPort::NativeHandle() const {
 
 PortStatus SerialPort::Configure(const LineSettings& settings) {
   if (!IsOpen()) return PortStatus::kNotOpen;
-  return impl_->ApplySettings(settings);
+  const PortStatus st = impl_->ApplySettings(settings);
+  if (st == PortStatus::kOk && recorder_) recorder_->SpeedChanged(settings.baud);
+  return st;
 }
 
 PortStatus SerialPort::SetSpeed(int baud) {
@@ -231,17 +236,20 @@ PortStatus SerialPort::Read(uint8_t* buf, size_t max, size_t& got) {
   if (!p.Status(stat)) return p.Fail("cannot query");
   // Only what is there: a read of more would wait for it.
   const auto want = static_cast<DWORD>(std::min<size_t>(max - got, stat.cbInQue));
-  if (want == 0) return PortStatus::kOk;
-  OVERLAPPED* io = p.io.Fresh();
-  DWORD done = 0;
-  if (!Finish(p.handle, io, ReadFile(p.handle, buf + got, want, nullptr, io), done))
-    return p.Fail("cannot read");
-  got += done;
+  if (want > 0) {
+    OVERLAPPED* io = p.io.Fresh();
+    DWORD done = 0;
+    if (!Finish(p.handle, io, ReadFile(p.handle, buf + got, want, nullptr, io), done))
+      return p.Fail("cannot read");
+    got += done;
+  }
+  if (recorder_) recorder_->Received(buf, got);
   return PortStatus::kOk;
 }
 
 PortStatus SerialPort::Write(const uint8_t* buf, size_t count) {
   if (!IsOpen()) return PortStatus::kNotOpen;
+  if (recorder_) recorder_->Sent(buf, count);
   Impl& p = *impl_;
   while (count > 0) {
     OVERLAPPED* io = p.io.Fresh();
@@ -257,6 +265,10 @@ PortStatus SerialPort::Write(const uint8_t* buf, size_t count) {
     count -= done;
   }
   return PortStatus::kOk;
+}
+
+void SerialPort::NoteReceived(const uint8_t* buf, size_t count) {
+  if (recorder_) recorder_->Received(buf, count);
 }
 
 PortStatus SerialPort::Drain() {

@@ -7,6 +7,7 @@
 #include "platform/child_process.h"
 #include "platform/host_paths.h"
 #include "platform/stop_request.h"
+#include "sim/line_replay.h"
 #include "sim/simulated_register.h"
 
 namespace {
@@ -21,7 +22,7 @@ void Usage(FILE* out) {
                "usage: orvx-sim [--model orv|default] [--last-update DDMMYYYY] [--service-password P]\n"
                "                [--pmode-password P] [--clerk-password P] [--journal-open-code C]\n"
                "                [--journal-close-code C] [--block-access-code C] [--loader-baud SPEED]\n"
-               "                [--exec CMD ARGS...]\n"
+               "                [--replay FILE] [--exec CMD ARGS...]\n"
                "\n"
                "Serves a simulated ORVX register on a pseudo-terminal and prints its path.\n"
                "  --model orv|default       register model (default: default)\n"
@@ -34,6 +35,10 @@ void Usage(FILE* out) {
                "  --block-access-code C     the block transport's access code (1-8 digits)\n"
                "  --loader-baud SPEED       speed the firmware loader answers at after a wake-up:\n"
                "                            9600, 19200, 38400, 57600 or 115200 (default 9600)\n"
+               "  --replay FILE             play the register's side of a line recording in place\n"
+               "                            of the model: each request must match the recorded\n"
+               "                            one (the first difference is reported and ends the\n"
+               "                            play), answers follow at the recorded pace\n"
                "  --exec CMD ARGS...        run CMD with ORVX_COM1 set to the pseudo-terminal,\n"
                "                            then stop; the exit status is CMD's\n"
                "The register's passwords and codes are its own: the tools' ORVX_ settings do\n"
@@ -85,6 +90,7 @@ struct TOptions {
   bool help = false;
   TModelKind kind = TModelKind::kDefault;
   std::vector<std::pair<const TStateOption*, std::string>> state;
+  std::string replay;              // the recording of --replay, empty without it
   std::vector<std::string> exec;  // the command of --exec, empty without it
 };
 
@@ -111,6 +117,8 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
       const std::string value = argv[++i];
       if (!o->valid(value)) return false;
       options.state.emplace_back(o, value);
+    } else if (arg == "--replay" && has_value) {
+      options.replay = argv[++i];
     } else if (arg == "--exec" && has_value) {
       options.exec.assign(argv + i + 1, argv + argc);
       return true;
@@ -119,6 +127,37 @@ bool ParseOptions(int argc, char** argv, TOptions& options) {
     }
   }
   return true;
+}
+
+// Prints the line's device, then runs the --exec command or waits to be
+// stopped; the exit status is the command's.
+int Serve(const std::string& device, const std::vector<std::string>& exec) {
+  std::printf("%s\n", device.c_str());
+  std::fflush(stdout);
+  if (!exec.empty()) {
+    const orvx::TChildExit child = orvx::RunChildProcess(exec, {{orvx::ComPortVariable(1), device}});
+    if (!child.error.empty()) std::fprintf(stderr, "orvx-sim: %s\n", child.error.c_str());
+    return child.status;
+  }
+  orvx::WaitForStopRequest();
+  return 0;
+}
+
+int Replay(const TOptions& options) {
+  std::vector<orvx::TLineBurst> bursts;
+  std::string error;
+  if (!orvx::sim::TLineReplay::Load(options.replay, bursts, error)) {
+    std::fprintf(stderr, "orvx-sim: %s\n", error.c_str());
+    return 1;
+  }
+  orvx::sim::TLineReplay replay(std::move(bursts), [](const std::string& text) {
+    std::fprintf(stderr, "orvx-sim: replay: %s\n", text.c_str());
+  });
+  if (!replay.Start()) {
+    std::fprintf(stderr, "orvx-sim: %s\n", replay.LastError().c_str());
+    return 1;
+  }
+  return Serve(replay.DevicePath(), options.exec);
 }
 
 }  // namespace
@@ -133,6 +172,7 @@ int main(int argc, char** argv) {
     Usage(stdout);
     return 0;
   }
+  if (!options.replay.empty()) return Replay(options);
 
   orvx::sim::TSimulatedRegister reg(options.kind);
   reg.WithModel([&](orvx::sim::TRegisterModel& m) {
@@ -142,15 +182,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvx-sim: %s\n", reg.LastError().c_str());
     return 1;
   }
-  std::printf("%s\n", reg.DevicePath().c_str());
-  std::fflush(stdout);
-
-  if (!options.exec.empty()) {
-    const orvx::TChildExit child =
-        orvx::RunChildProcess(options.exec, {{orvx::ComPortVariable(1), reg.DevicePath()}});
-    if (!child.error.empty()) std::fprintf(stderr, "orvx-sim: %s\n", child.error.c_str());
-    return child.status;
-  }
-  orvx::WaitForStopRequest();
-  return 0;
+  return Serve(reg.DevicePath(), options.exec);
 }

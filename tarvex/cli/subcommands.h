@@ -57,6 +57,7 @@ void AppendParameterSubcommands(std::vector<TSubcommand>& table);  // parameters
 void AppendFiscalSubcommands(std::vector<TSubcommand>& table);     // fiscal identity
 void AppendBlockSubcommands(std::vector<TSubcommand>& table);      // PLU and department blocks
 void AppendTableSubcommands(std::vector<TSubcommand>& table);      // PLU and department files
+void AppendSupportSubcommands(std::vector<TSubcommand>& table);    // support bundle
 void AppendJournalSubcommands(std::vector<TSubcommand>& table);    // journal blocks, display
 void AppendLibrarySubcommands(std::vector<TSubcommand>& table);    // the library's exports on the register
 void AppendConvertSubcommands(std::vector<TSubcommand>& table);    // the library's file conversions

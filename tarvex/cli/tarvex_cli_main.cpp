@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/host_paths.h"
+#include "platform/line_recorder.h"
 #include "platform/settings.h"
 #include "tarvex/cli/subcommands.h"
 
@@ -20,7 +22,8 @@ std::vector<TSubcommand> Table() {
                       orvx::cli::AppendClockSubcommands, orvx::cli::AppendParameterSubcommands,
                       orvx::cli::AppendFiscalSubcommands, orvx::cli::AppendBlockSubcommands,
                       orvx::cli::AppendTableSubcommands, orvx::cli::AppendJournalSubcommands,
-                      orvx::cli::AppendLibrarySubcommands, orvx::cli::AppendConvertSubcommands}) {
+                      orvx::cli::AppendLibrarySubcommands, orvx::cli::AppendConvertSubcommands,
+                      orvx::cli::AppendSupportSubcommands}) {
     append(table);
   }
   return table;
@@ -28,11 +31,15 @@ std::vector<TSubcommand> Table() {
 
 void Help(const std::vector<TSubcommand>& table) {
   std::printf(
-      "usage: tarvex-cli [--port PORT] SUBCOMMAND [ARGS...]\n"
+      "usage: tarvex-cli [--port PORT] [--record FILE] SUBCOMMAND [ARGS...]\n"
       "\n"
       "Talks to an ORVX register on PORT: a number N for COMN (1..256, default 1), COMN, or a\n"
       "device path such as /dev/ttyUSB0. On Linux COMN is the device in the environment\n"
       "variable ORVX_COMN, else /dev/ttyS<N-1>.\n"
+      "\n"
+      "--record FILE appends every byte on the line, the library's included, to FILE as a\n"
+      "line recording (passwords and codes withheld), for orvx-sim --replay; the same as\n"
+      "setting ORVX_RECORD=FILE.\n"
       "\n"
       "Output lines: 'result: CODE', then 'message: TEXT' when CODE is not 0 (and nothing\n"
       "more); otherwise 'data: HH HH ...' when the register sent data, 'end: yes' for an\n"
@@ -65,6 +72,15 @@ std::string PortName(const std::optional<std::string>& given) {
   return *given;
 }
 
+// --record FILE: the port layer records wherever ORVX_RECORD points, in this
+// process and in the library it loads.
+void StartRecording(const std::optional<std::string>& file) {
+  using namespace orvx;
+  if (!file) return;
+  if (const std::string error = PrepareLineRecording(*file); !error.empty()) throw cli::EUsage(error);
+  SetEnvironmentValue(kRecordVariable, *file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +95,7 @@ int main(int argc, char** argv) {
       return kExitOk;
     }
     const std::string port = PortName(global.TakeOption("--port"));
+    StartRecording(global.TakeOption("--record"));
     const std::string name = global.Take("subcommand (see --help)");
     std::vector<std::string> rest;
     while (auto w = global.TakeOptional()) rest.push_back(*w);

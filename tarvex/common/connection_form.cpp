@@ -1,5 +1,6 @@
 #include "tarvex/common/connection_form.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -8,12 +9,19 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "platform/environment.h"
 #include "platform/host_paths.h"
+#include "platform/line_recorder.h"
 #include "tarvex/common/form_lifetime.h"
 
 namespace orvx {
 
 namespace {
+bool Recording() {
+  const QByteArray file = qgetenv(kRecordVariable);
+  return !file.isEmpty();
+}
+
 bool DeviceExists(const std::string& device) {
   std::error_code ec;
   return !device.empty() && std::filesystem::exists(device, ec);
@@ -43,6 +51,11 @@ TConnectionForm::TConnectionForm(QWidget* parent) : QDialog(parent) {
   groupLayout->addWidget(AfPortComboBox);
   groupLayout->addWidget(speedLabel);
   groupLayout->addWidget(cboxSpeed);
+  chkRecord = new QCheckBox(QStringLiteral("Nahrávať komunikáciu pre servis"), group);
+  chkRecord->setObjectName(QStringLiteral("chkRecord"));
+  chkRecord->setChecked(Recording());
+  chkRecord->setToolTip(QStringLiteral("Záznamy sa ukladajú do %1").arg(QString::fromStdString(RecordingDirectory().string())));
+  groupLayout->addWidget(chkRecord);
 
   OKButton = new QPushButton(QStringLiteral("OK"), this);
   OKButton->setObjectName(QStringLiteral("OKButton"));
@@ -85,6 +98,17 @@ bool TConnectionForm::SelectPort(int n) {
   if (index < 0) return false;
   AfPortComboBox->setCurrentIndex(index);
   return true;
+}
+
+QString ApplyLineRecording(bool on) {
+  if (!on) {
+    RemoveEnvironmentValue(kRecordVariable);
+    return {};
+  }
+  if (Recording()) return {};
+  const std::string error = StartRecordingSession("tarvex");
+  if (error.empty()) return {};
+  return QStringLiteral("Nahrávanie komunikácie sa nedá spustiť: %1").arg(QString::fromStdString(error));
 }
 
 }  // namespace orvx

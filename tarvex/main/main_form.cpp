@@ -1,6 +1,7 @@
 #include "tarvex/main/main_form.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -233,6 +234,9 @@ void TMainForm::PripojenieExecute() {
     return;
   }
   Program.ComPortNumber = dialog->PortNumber();
+  if (const QString error = ApplyLineRecording(dialog->chkRecord->isChecked()); !error.isEmpty()) {
+    Dialogs().ShowError(error);
+  }
   if (OpenLink(Program.ComPortNumber) != 0) {
     Dialogs().ShowError(kNoRegisterOnPort);
     StatusPanel0->setText(kPanelPrefix + kNotConnected);

@@ -4,10 +4,14 @@
 // line of the table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "platform/line_recording.h"
 #include "tests/support/cli_runner.h"
 
 namespace orvx {
@@ -75,6 +79,25 @@ TEST(CliWindows, PortsGoByTheirWindowsNames) {
   const std::string opening =
       "result: -1\nmessage: Chyba pri vykonávaní príkazu knižnice. COM200: cannot open \\\\.\\COM200: ";
   EXPECT_EQ(missing.out.rfind(opening, 0), 0u) << missing.out;
+}
+
+// The port records on Windows as elsewhere: the answers the link reads, and
+// those online.dll's event pump reads.
+TEST(CliWindows, RecordingHoldsTheAnswersOfTheLinkAndTheLibrary) {
+  std::remove("windows_line.rec");
+  EXPECT_EQ(testing::RunCli("--port " + Port() + " --record windows_line.rec lastupdate").status, 0);
+  EXPECT_EQ(testing::RunCli("--port " + Port() + " --record windows_line.rec lib execute 99").status, 0);
+  std::ifstream file("windows_line.rec", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::vector<TLineBurst> bursts;
+  std::string error;
+  ASSERT_TRUE(ParseLineRecording(text, bursts, error)) << error;
+  std::vector<int> received;
+  for (const auto& b : bursts) {
+    if (b.direction == TLineDirection::kFromRegister) received.insert(received.end(), b.bytes.begin(), b.bytes.end());
+  }
+  // Both answers whole: two delimiters each (a C0 inside travels escaped).
+  EXPECT_EQ(std::count(received.begin(), received.end(), 0xC0), 4) << text;
 }
 
 TEST(CliWindows, UsageErrorsAndHelp) {

@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <QAction>
+#include <QCheckBox>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -22,6 +26,7 @@
 #include "tarvex/data/program_state.h"
 #include "tarvex/link/link.h"
 #include "tests/support/qt_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace orvx {
 namespace {
@@ -200,6 +205,44 @@ TEST_F(MainFormTest, SilentRegisterLeavesThePanelAndDropsThePort) {
   EXPECT_EQ(form.StatusPanel0->text(), "");
   EXPECT_THAT(dialogs.Describe(), ElementsAre(kConnectionDialog, "Chyba | Chyba: 1\r\nNepovolená funkcia | OK"));
   EXPECT_EQ(SentCommands(), (std::vector<int>{86, 29, 96}));
+}
+
+// The connection dialog's check box records the line into a new file of
+// the recording directory, keeping the newest recordings there, until it is
+// cleared again.
+TEST_F(MainFormTest, ConnectionRecordsTheLineWhileTheBoxIsChecked) {
+  testing::TempDir program_dir;
+  setenv("ORVX_PROGRAM_DIR", program_dir.path().c_str(), 1);
+  const std::filesystem::path recordings = program_dir / "recordings";
+  std::filesystem::create_directories(recordings);
+  for (int i = 0; i < 10; ++i) std::ofstream(recordings / ("tarvex-2026010" + std::to_string(i) + "-000000.rec"));
+  StartRegister();
+  const auto connect = [this](bool record, bool shown_checked) {
+    dialogs.Queue(TDialogAnswer::Modal([=](QDialog& d) {
+      auto& dialog = dynamic_cast<TConnectionForm&>(d);
+      EXPECT_TRUE(dialog.SelectPort(kPort));
+      EXPECT_EQ(dialog.chkRecord->isChecked(), shown_checked);
+      dialog.chkRecord->setChecked(record);
+      return int(QDialog::Accepted);
+    }));
+    form.PripojenieExecute();
+    EXPECT_THAT(dialogs.Describe(), ElementsAre(kConnectionDialog));
+    dialogs.Clear();
+  };
+
+  connect(true, false);
+  const char* file = getenv("ORVX_RECORD");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(std::filesystem::path(file).parent_path(), recordings);
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find(" AA 55 38 36 "), std::string::npos) << text;  // the software status request
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(recordings), {}), 10);
+  EXPECT_FALSE(std::filesystem::exists(recordings / "tarvex-20260100-000000.rec"));  // the oldest
+
+  connect(false, true);
+  EXPECT_EQ(getenv("ORVX_RECORD"), nullptr);
+  unsetenv("ORVX_PROGRAM_DIR");
 }
 
 TEST_F(MainFormTest, ExceptionInTheConnectionIsShownAfterTheCleanUp) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "tarvex/commands/status_commands.h"
+#include "tarvex/data/text_helpers.h"
 
 namespace orvx {
 
@@ -10,7 +11,7 @@ int32_t ReadRegisterKey(TRegisterKey& key) {
   THWStatus hw;
   const int32_t result = ReadHWStatus(hw);
   if (result != 0) return result;
-  key.dkp = hw.DKP;
+  key.dkp = TrimText(hw.DKP);
   key.model = ModelOf(hw);
   return 0;
 }

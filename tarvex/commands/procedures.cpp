@@ -185,10 +185,6 @@ int PluBlockCount(uint8_t model) {
   return MaxPluCount(model) / static_cast<int>(kRecordsPerBlock);
 }
 
-int PluBlockOf(int plu) {
-  return (plu - 1) / static_cast<int>(kRecordsPerBlock);
-}
-
 TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16_t separator,
                             const TTransferProgress& progress, const TPluSendOptions& options) {
   if (!PluRangeFits(table, first, last)) return Refusal(0);

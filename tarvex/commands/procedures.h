@@ -116,9 +116,6 @@ struct TTableTransfer {
 // Number of 8-PLU blocks of the model's table (375 or 625).
 int PluBlockCount(uint8_t model);
 
-// Block n carries PLUs 8n+1 to 8n+8 as the register stores them.
-int PluBlockOf(int plu);
-
 struct TPluSendOptions {
   // A send that goes on where an earlier one stopped: the blocks before this
   // one count as written and are neither read nor sent. -1: none.

@@ -17,7 +17,6 @@ namespace {
 constexpr uint64_t kFnvPrime = 0x100000001b3ULL;
 constexpr char kCellEnd = '\x1F';
 constexpr char kRowEnd = '\x1E';
-constexpr int kPlusPerBlock = 8;
 constexpr size_t kHexDigits = 16;
 
 std::u16string Text(std::string_view ascii) {
@@ -133,7 +132,7 @@ std::optional<TPluSendState> ParsePluSendState(std::u16string_view text) {
   const auto digest = lines.Value(u"digest");
   if (!digest || !ParseHex(*digest, state.digest)) return std::nullopt;
   const auto block = lines.Value(u"block");
-  const int first_block = (state.first - 1) / kPlusPerBlock, last_block = (state.last - 1) / kPlusPerBlock;
+  const int first_block = PluBlockOf(state.first), last_block = PluBlockOf(state.last);
   if (!block || !ParseNumber(*block, first_block, last_block, state.block)) return std::nullopt;
   if (!lines.AtEnd()) return std::nullopt;
   return state;

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "tarvex/commands/procedures.h"
 #include "tarvex/data/plu_table.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/data/text_file.h"

@@ -98,10 +98,6 @@ TOutcome Refused(const std::string& why) {
   return out;
 }
 
-std::string Utf8(const std::u16string& text) {
-  return Utf16ToUtf8(text);
-}
-
 // Why a resume cannot go on; empty when it can.
 std::string ResumeRefusal(const TResumePoint& point, const TRegisterKey& key, const std::string& file) {
   const TPluSendState& s = point.state;
@@ -113,8 +109,8 @@ std::string ResumeRefusal(const TResumePoint& point, const TRegisterKey& key, co
     case TResumeVerdict::kUnreadable:
       return "cannot resume: " + point.error;
     case TResumeVerdict::kOtherRegister:
-      return "cannot resume: the interrupted send went to the register with DKP '" + Utf8(s.dkp) + "' (model " +
-             std::to_string(s.model) + "), this one has DKP '" + Utf8(key.dkp) + "' (model " +
+      return "cannot resume: the interrupted send went to the register with DKP '" + Utf16ToUtf8(s.dkp) + "' (model " +
+             std::to_string(s.model) + "), this one has DKP '" + Utf16ToUtf8(key.dkp) + "' (model " +
              std::to_string(key.model) + ")";
     case TResumeVerdict::kTableChanged:
       return "cannot resume: " + file + " changed since the interrupted send of PLUs " + std::to_string(s.first) +
@@ -216,9 +212,10 @@ int RunPluSend(TArgs& args, const std::string& port) {
   if (first > size || last > size) {
     throw EUsage("invalid PLU range: the register holds " + std::to_string(size) + " PLUs");
   }
-  const TResumePoint point = JudgeResumePoint(state, table, *key);
-  if (resume && point.verdict != TResumeVerdict::kReady) {
-    return Report(Refused(ResumeRefusal(point, *key, file)));
+  TResumePoint point;
+  if (resume) {
+    point = JudgeResumePoint(state, table, *key);
+    if (point.verdict != TResumeVerdict::kReady) return Report(Refused(ResumeRefusal(point, *key, file)));
   }
   return RunOnLink(port, [&] {
     TProgressLine progress;

@@ -16,7 +16,8 @@ int32_t ReadRegisterKey(TRegisterKey& key) {
   return 0;
 }
 
-TResumePoint JudgeResumePoint(const TPluSendStateFile& found, const TGridTable& table, const TRegisterKey& key) {
+TResumePoint JudgeResumePoint(const TPluSendStateFile& found, const TGridTable& table,
+                              const TRegisterKey& key) {
   TResumePoint point;
   if (found.kind == TPluSendStateFile::TKind::kNone) return point;
   if (found.kind == TPluSendStateFile::TKind::kUnreadable) {

@@ -43,7 +43,8 @@ struct TResumePoint {
 
 // What a state file (LoadPluSendState) says about going on with `table` on
 // the register `key`.
-TResumePoint JudgeResumePoint(const TPluSendStateFile& found, const TGridTable& table, const TRegisterKey& key);
+TResumePoint JudgeResumePoint(const TPluSendStateFile& found, const TGridTable& table,
+                              const TRegisterKey& key);
 
 struct TKeptSend {
   TTableTransfer transfer;

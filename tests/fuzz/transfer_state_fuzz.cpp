@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace orvx;
-  const std::u16string text = DecodeTextFileBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::u16string text =
+      DecodeTextFileBytes(std::string_view(reinterpret_cast<const char*>(data), size));
   const std::optional<TPluSendState> state = ParsePluSendState(text);
   if (!state) return 0;
   if (state->first < 1 || state->last < state->first || state->last > MaxPluCount(kModelOrv)) std::abort();

@@ -156,8 +156,10 @@ TEST(ResumePoint, RefusedForAnotherRegisterOrAChangedTable) {
       {"another model", table, {key.dkp, kModelOrv}, TResumeVerdict::kOtherRegister},
       {"a table too short for the range", TGridTable(50, kPluColumns), key, TResumeVerdict::kTableChanged},
   };
-  for (const Case& c : cases) EXPECT_EQ(JudgeResumePoint(found, c.table, c.key).verdict, c.verdict) << c.legend;
-  EXPECT_EQ(JudgeResumePoint(found, table, key).BlockNumber(), 5) << "block 5 of the send is register block 5";
+  for (const Case& c : cases)
+    EXPECT_EQ(JudgeResumePoint(found, c.table, c.key).verdict, c.verdict) << c.legend;
+  EXPECT_EQ(JudgeResumePoint(found, table, key).BlockNumber(), 5)
+      << "block 5 of the send is register block 5";
 
   EXPECT_EQ(JudgeResumePoint(LoadPluSendState(dir / "none"), table, key).verdict, TResumeVerdict::kNoState);
   std::ofstream(path, std::ios::binary) << "ORVX PLU SEND 9\r\n";
@@ -206,8 +208,7 @@ TEST_F(ResumableSend, VerifyOfDepartmentsListsTheAlteredOnes) {
   });
   const TVerification check = VerifyDepartments(table, kComma);
   EXPECT_EQ(check.result, 0);
-  EXPECT_EQ(check.differences,
-            (std::vector<TRecordDifference>{{3, {kDeptNameCol}}, {8, {kDeptTaxCol}}}));
+  EXPECT_EQ(check.differences, (std::vector<TRecordDifference>{{3, {kDeptNameCol}}, {8, {kDeptTaxCol}}}));
 }
 
 }  // namespace

@@ -109,12 +109,12 @@ std::string ResumeRefusal(const TResumePoint& point, const TRegisterKey& key, co
     case TResumeVerdict::kUnreadable:
       return "cannot resume: " + point.error;
     case TResumeVerdict::kOtherRegister:
-      return "cannot resume: the interrupted send went to the register with DKP '" + Utf16ToUtf8(s.dkp) + "' (model " +
-             std::to_string(s.model) + "), this one has DKP '" + Utf16ToUtf8(key.dkp) + "' (model " +
-             std::to_string(key.model) + ")";
+      return "cannot resume: the interrupted send went to the register with DKP '" + Utf16ToUtf8(s.dkp) +
+             "' (model " + std::to_string(s.model) + "), this one has DKP '" + Utf16ToUtf8(key.dkp) +
+             "' (model " + std::to_string(key.model) + ")";
     case TResumeVerdict::kTableChanged:
-      return "cannot resume: " + file + " changed since the interrupted send of PLUs " + std::to_string(s.first) +
-             ".." + std::to_string(s.last);
+      return "cannot resume: " + file + " changed since the interrupted send of PLUs " +
+             std::to_string(s.first) + ".." + std::to_string(s.last);
   }
   return {};
 }
@@ -130,8 +130,8 @@ void ExplainResume(const std::filesystem::path& state_file, const std::string& f
 }
 
 // The differences a verification found, before the result; the outcome.
-TOutcome VerificationOutcome(const TVerification& check, const char* what, std::span<const char* const> fields,
-                             int compared) {
+TOutcome VerificationOutcome(const TVerification& check, const char* what,
+                             std::span<const char* const> fields, int compared) {
   TOutcome out;
   out.result = check.result;
   for (const TRecordDifference& d : check.differences) {
@@ -152,7 +152,8 @@ TOutcome VerificationOutcome(const TVerification& check, const char* what, std::
   return out;
 }
 
-constexpr std::array<const char*, kPluColumns> kPluFieldNames = {"code", "name", "price", "department", "stock"};
+constexpr std::array<const char*, kPluColumns> kPluFieldNames = {"code", "name", "price", "department",
+                                                                 "stock"};
 constexpr std::array<const char*, kDepartmentColumns> kDepartmentFieldNames = {
     "name", "VAT index", "single item", "unit price", "limit price"};
 
@@ -180,7 +181,8 @@ int RunPluSend(TArgs& args, const std::string& port) {
   const bool resume = args.TakeFlag("--resume"), verify = args.TakeFlag("--verify");
   const std::string file = args.Take("FILE");
   args.ExpectEnd();
-  if (resume && (from || to)) throw EUsage("--resume goes on with the range of the interrupted send: no --from or --to");
+  if (resume && (from || to))
+    throw EUsage("--resume goes on with the range of the interrupted send: no --from or --to");
   const int largest = MaxPluCount(kModelOrv);
   int first = from ? ParseInt(*from, 1, largest, "--from") : 1;
   // 0: up to the end of the register's table.

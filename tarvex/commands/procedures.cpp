@@ -71,7 +71,8 @@ int32_t ReadPluBlock(int block, std::vector<std::u16string>& records) {
 
 // A record text as the register gives it back once stored: the same fields
 // in the form its binary record leaves them. Nothing when it cannot be stored.
-std::optional<std::u16string> AsStored(const std::u16string& text, bool (*encode)(std::u16string_view, uint8_t*),
+std::optional<std::u16string> AsStored(const std::u16string& text,
+                                       bool (*encode)(std::u16string_view, uint8_t*),
                                        std::u16string (*decode)(const uint8_t*)) {
   uint8_t wire[kWireRecordSize];
   if (!encode(text, wire)) return std::nullopt;
@@ -308,8 +309,8 @@ TVerification VerifyPluRange(const TGridTable& table, int first, int last, char1
       const int n = PluNumber(block, i);
       if (n < first || n > last) continue;
       const std::optional<TPlu> plu = RowToPlu(table, n, separator);
-      const std::optional<std::u16string> sent = plu ? AsStored(PluToRecordText(*plu), EncodePluRecord, DecodePluRecord)
-                                                     : std::nullopt;
+      const std::optional<std::u16string> sent =
+          plu ? AsStored(PluToRecordText(*plu), EncodePluRecord, DecodePluRecord) : std::nullopt;
       if (!sent) {
         out.result = kResultBadInput;
         return out;
@@ -338,7 +339,8 @@ TVerification VerifyDepartments(const TGridTable& table, char16_t separator) {
       out.result = kResultBadInput;
       return out;
     }
-    AddDifference(out, row, DifferingFields(*sent, records[static_cast<size_t>(row - 1)], kDepartmentFieldWidths));
+    AddDifference(out, row,
+                  DifferingFields(*sent, records[static_cast<size_t>(row - 1)], kDepartmentFieldWidths));
   }
   return out;
 }

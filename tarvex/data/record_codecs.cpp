@@ -208,11 +208,13 @@ std::u16string DecodePluRecord(const uint8_t* record) {
   return out;
 }
 
-std::vector<int> DifferingFields(std::u16string_view a, std::u16string_view b, std::span<const size_t> widths) {
+std::vector<int> DifferingFields(std::u16string_view a, std::u16string_view b,
+                                 std::span<const size_t> widths) {
   std::vector<int> fields;
   size_t at = 0;
   for (size_t i = 0; i < widths.size(); ++i) {
-    if (Padded(a.substr(std::min(at, a.size())), widths[i]) != Padded(b.substr(std::min(at, b.size())), widths[i])) {
+    if (Padded(a.substr(std::min(at, a.size())), widths[i]) !=
+        Padded(b.substr(std::min(at, b.size())), widths[i])) {
       fields.push_back(static_cast<int>(i) + 1);
     }
     at += widths[i];

@@ -45,7 +45,8 @@ inline constexpr std::array<size_t, 5> kDepartmentFieldWidths = {18, 1, 1, 10, 1
 inline constexpr std::array<size_t, 5> kPluFieldWidths = {14, 16, 10, 1, 10};
 // The fields, numbered from 1, in which two record texts of the layout
 // `widths` differ; a text too short for a field reads as blanks there.
-std::vector<int> DifferingFields(std::u16string_view a, std::u16string_view b, std::span<const size_t> widths);
+std::vector<int> DifferingFields(std::u16string_view a, std::u16string_view b,
+                                 std::span<const size_t> widths);
 
 // `value` as a 10-character number field of a text record: zero-padded, a
 // negative value as "-" and 9 digits. Nothing when the field or the record's

@@ -72,8 +72,8 @@ void TPluForm::btnSendKasaClick() {
         first = point.state.first;
         last = point.state.last;
       }
-      sent = SendPluRangeKeepingState(Table(), first, last, Separator(), key, state_file, resume ? &point : nullptr,
-                                      ShowProgress);
+      sent = SendPluRangeKeepingState(Table(), first, last, Separator(), key, state_file,
+                                      resume ? &point : nullptr, ShowProgress);
     }
     if (sent.transfer.result == 0 && DownloadDlg->VerifyAfterSend) {
       check = VerifyPluRange(Table(), first, last, Separator(), ShowProgress);
@@ -113,7 +113,8 @@ void TPluForm::ShowDifferences(const TVerification& check) {
       break;
     }
     QStringList fields;
-    for (const int column : d.columns) fields << QString::fromStdU16String(std::u16string(PluColumn(column).header));
+    for (const int column : d.columns)
+      fields << QString::fromStdU16String(std::u16string(PluColumn(column).header));
     lines << QStringLiteral("PLU %1: %2").arg(d.number).arg(fields.join(QStringLiteral(", ")));
   }
   Dialogs().ShowError(lines.join(u'\n'));

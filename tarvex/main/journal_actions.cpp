@@ -113,18 +113,20 @@ QString JournalHeading(const TEjChoice& choice) {
 
 // When an earlier save finished some of the files: whether to keep them
 // and save only the rest.
-bool AskSkipSaved(TJournalRequest request, const std::vector<std::string>& ranges, const std::filesystem::path& dir) {
+bool AskSkipSaved(TJournalRequest request, const std::vector<std::string>& ranges,
+                  const std::filesystem::path& dir) {
   int complete = 0;
   for (const auto& range : ranges) {
     request.range = range;
     if (JournalRangeSaved(request, dir)) ++complete;
   }
   return complete > 0 &&
-         Dialogs().Confirm(QStringLiteral("%1 z %2 súborov EJ je už v priečinku %3 uložených celých. Preskočiť ich "
-                                          "a uložiť len ostatné?")
-                               .arg(complete)
-                               .arg(ranges.size())
-                               .arg(QString::fromStdU16String(dir.u16string())));
+         Dialogs().Confirm(
+             QStringLiteral("%1 z %2 súborov EJ je už v priečinku %3 uložených celých. Preskočiť ich "
+                            "a uložiť len ostatné?")
+                 .arg(complete)
+                 .arg(ranges.size())
+                 .arg(QString::fromStdU16String(dir.u16string())));
 }
 
 }  // namespace

@@ -202,9 +202,10 @@ TEST_F(CliJournal, ResumeSkipsTheFilesAnEarlierSaveFinished) {
 
   reg_.ClearRequests();
   r = Journal(save + " --resume");
-  EXPECT_EQ(r.out,
-            "skipped: EJ_D2012011520120131.TXT\nfile: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
-            "result: 0\n");
+  EXPECT_EQ(
+      r.out,
+      "skipped: EJ_D2012011520120131.TXT\nfile: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
+      "result: 0\n");
   EXPECT_EQ(RequestedRanges(), (std::vector<std::string>{"2012020120120229", "2012030120120310"}));
   EXPECT_EQ(FileBytes(dir_ / "EJ_D2012011520120131.TXT"), Joined({Line("JANUAR"), kBlank, kBlank}, "\r\n"));
 
@@ -213,9 +214,10 @@ TEST_F(CliJournal, ResumeSkipsTheFilesAnEarlierSaveFinished) {
   std::filesystem::remove(dir_ / "EJ_D2012030120120310.TXT.done");
   reg_.ClearRequests();
   r = Journal(save + " --resume");
-  EXPECT_EQ(r.out,
-            "file: EJ_D2012011520120131.TXT\nskipped: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
-            "result: 0\n");
+  EXPECT_EQ(
+      r.out,
+      "file: EJ_D2012011520120131.TXT\nskipped: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
+      "result: 0\n");
 }
 
 TEST_F(CliJournal, BlockOverFiveHundredTwelveBytesIsRefused) {

@@ -192,7 +192,8 @@ TEST_F(CliTable, ASendCutByAVanishingLineGoesOnWithResume) {
   reg_.QueueShape(gone);  // block 1: stored, never acknowledged
   TRun r = Cli("plu send " + file + " --to 24 --model 0");
   EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("'plu send " + file + " --resume' goes on from block 2 of 3\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("'plu send " + file + " --resume' goes on from block 2 of 3\n"), std::string::npos)
+      << r.out;
   EXPECT_NE(r.out.find("blocks: 1\n"), std::string::npos) << r.out;
   ASSERT_TRUE(std::filesystem::exists(file + ".resume"));
 

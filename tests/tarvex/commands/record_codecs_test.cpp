@@ -219,7 +219,8 @@ TEST(RecordCodecs, BytesToNumberText) {
 }
 
 TEST(RecordCodecs, DifferingFieldsNamesEachFieldOnce) {
-  const std::u16string plu = u"00000000001234" u"Chlieb          " u"0000000150" u"2" u"0000001000";
+  // Code, name, price, department, stock.
+  const std::u16string plu = u"00000000001234Chlieb          000000015020000001000";
   const auto with = [&](size_t at, std::u16string_view text) {
     std::u16string out = plu;
     return out.replace(at, text.size(), text);

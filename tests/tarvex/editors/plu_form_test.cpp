@@ -366,8 +366,8 @@ TEST_F(PluFormTest, AnInterruptedSendOfTheSameTableIsOfferedToGoOn) {
   dialogs.Queue(TDialogAnswer::File(QString::fromStdString((dir / "plu.txt").string())));
   form->btnLoadClick();
   Model([](sim::TRegisterModel& m) { m.State().dkp = "0000000000123456"; });
-  const TPluSendState interrupted{u"0000000000123456", kModelDefault, 1, 24, TableRangeDigest(form->Table(), 1, 24),
-                                  0};
+  const TPluSendState interrupted{
+      u"0000000000123456", kModelDefault, 1, 24, TableRangeDigest(form->Table(), 1, 24), 0};
 
   // Declined: the whole range the dialog gives goes.
   SavePluSendState(dir / "plu.txt.resume", interrupted);
@@ -376,8 +376,9 @@ TEST_F(PluFormTest, AnInterruptedSendOfTheSameTableIsOfferedToGoOn) {
   dialogs.Queue(TDialogAnswer::Button(mrNo));
   dialogs.Queue(TDialogAnswer::Button(mrOk));
   form->btnSendKasaClick();
-  EXPECT_THAT(dialogs.Describe(), ElementsAre("Modal Plnenie PLU | DownloadDlg",
-                                              "Potvrdenie | Pokračovať od bloku 2 z 3? | &Ano, &Nie", kExportDone));
+  EXPECT_THAT(dialogs.Describe(),
+              ElementsAre("Modal Plnenie PLU | DownloadDlg",
+                          "Potvrdenie | Pokračovať od bloku 2 z 3? | &Ano, &Nie", kExportDone));
   EXPECT_EQ(PluRequests(), (std::vector<char>{'w', 'w', 'w'}));
 
   // Accepted: the blocks after the last one acknowledged.
@@ -422,9 +423,10 @@ TEST_F(PluFormTest, ReadBackAfterTheSendListsWhatTheRegisterHoldsOtherwise) {
   AnswerRange(1, 8, /*verify=*/true);
   dialogs.Queue(TDialogAnswer::Button(mrOk));
   form->btnSendKasaClick();
-  EXPECT_THAT(dialogs.Describe(),
-              ElementsAre("Modal Plnenie PLU | DownloadDlg",
-                          "Chyba | Pokladnica po odoslaní obsahuje iné údaje ako tabuľka:\nPLU 5: Cena, Sklad | OK"));
+  EXPECT_THAT(
+      dialogs.Describe(),
+      ElementsAre("Modal Plnenie PLU | DownloadDlg",
+                  "Chyba | Pokladnica po odoslaní obsahuje iné údaje ako tabuľka:\nPLU 5: Cena, Sklad | OK"));
   EXPECT_EQ(PluRequests(), (std::vector<char>{'w', 'r'}));
   EXPECT_TRUE(DownloadDlg->VerifyAfterSend);
 }

@@ -321,11 +321,12 @@ TEST_F(JournalActions, ASaveAfterAFailedOneOffersToSkipTheFilesAlreadyWhole) {
     dialogs.Queue(TDialogAnswer::Button(answer));
     form.actUploadEjSave->trigger();
     ASSERT_EQ(dialogs.Records().size(), 2u);
-    EXPECT_EQ(dialogs.Records()[1].Text,
-              QStringLiteral("%1 z 3 súborov EJ je už v priečinku %2 uložených celých. Preskočiť ich a uložiť "
-                             "len ostatné?")
-                  .arg(answer == mrYes ? 1 : 3)
-                  .arg(QString::fromStdString(dir_.path().string())));
+    EXPECT_EQ(
+        dialogs.Records()[1].Text,
+        QStringLiteral("%1 z 3 súborov EJ je už v priečinku %2 uložených celých. Preskočiť ich a uložiť "
+                       "len ostatné?")
+            .arg(answer == mrYes ? 1 : 3)
+            .arg(QString::fromStdString(dir_.path().string())));
     const std::vector<std::string> skipped{"0002000100029999", "0003000100039999"};
     const std::vector<std::string> all{"0001000100019999", "0002000100029999", "0003000100039999"};
     EXPECT_EQ(RequestedRanges(), answer == mrYes ? skipped : all);

@@ -27,8 +27,9 @@ std::string OneLine(std::string utf8) {
 }  // namespace
 
 int Report(const TOutcome& outcome) {
-  return ReportAs(outcome, outcome.result == 0,
-                  outcome.result == 0 ? std::string() : Utf16ToUtf8(ErrorMessage(outcome.result)));
+  const bool success = outcome.result == 0;
+  if (success || !outcome.message.empty()) return ReportAs(outcome, success, outcome.message);
+  return ReportAs(outcome, success, Utf16ToUtf8(ErrorMessage(outcome.result)));
 }
 
 int ReportAs(const TOutcome& outcome, bool success, const std::string& message) {

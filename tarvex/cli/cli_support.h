@@ -37,6 +37,7 @@ struct TOutcome {
   std::vector<uint8_t> data;  // printed when not empty
   bool end_of_data = false;
   std::vector<std::string> extra;  // readable lines after the contract, UTF-8
+  std::string message;             // UTF-8; replaces the code's own text when set
 
   std::string_view Answer() const { return {reinterpret_cast<const char*>(data.data()), data.size()}; }
 };

@@ -45,6 +45,7 @@ struct TJournalJob {
   std::vector<std::string> ranges;
   std::optional<uint8_t> model;
   std::optional<std::filesystem::path> save_dir;
+  bool resume = false;  // skip the ranges an earlier save finished
 };
 
 std::vector<std::string> DateRanges(const std::vector<std::string>& dates, bool saving) {
@@ -76,6 +77,8 @@ TJournalJob ParseJournalJob(TArgs& args) {
     if (!std::filesystem::is_directory(*dir, ec)) throw EUsage("--save: '" + *dir + "' is not a directory");
     job.save_dir = *dir;
   }
+  job.resume = args.TakeFlag("--resume");
+  if (job.resume && !job.save_dir) throw EUsage("--resume goes with --save DIR");
   args.ExpectEnd();
   job.request.kind = by_date ? TJournalRangeKind::kByDate : TJournalRangeKind::kByNumber;
   job.ranges = by_date ? DateRanges(*by_date, job.save_dir.has_value())
@@ -99,6 +102,8 @@ TOutcome RunJournalJob(TJournalJob& job) {
         const auto lines = DownloadJournal(job.request, model, /*not_found_ends=*/false, show);
         progress.End();
         for (const auto& line : lines) std::printf("%s\n", Utf16ToUtf8(line).c_str());
+      } else if (job.resume && JournalRangeSaved(job.request, *job.save_dir)) {
+        std::printf("skipped: %s\n", JournalFileName(job.request).c_str());
       } else {
         const auto path = SaveJournalRange(job.request, model, *job.save_dir, show);
         progress.End();
@@ -155,11 +160,12 @@ int RunDisplay(TArgs& args, const std::string& port) {
 void AppendJournalSubcommands(std::vector<TSubcommand>& table) {
   table.push_back({"journal",
                    "--by-date DDMMYYYY DDMMYYYY | --by-z FROM TO [--mode training|normal|both]\n"
-                   "      [--docs all|fiscal|nonfiscal] [--model 0|1] [--save DIR]",
+                   "      [--docs all|fiscal|nonfiscal] [--model 0|1] [--save DIR [--resume]]",
                    "The electronic journal as the desktop program downloads it: its lines (32 characters)\n"
                    "before the result, or with --save one file per month or per Z report in DIR, each\n"
-                   "followed by 'file: NAME'. The model (0 default, 1 ORV) is read from the register unless\n"
-                   "given. Defaults: normal, all.",
+                   "followed by 'file: NAME' and marked whole by NAME.done. --resume skips a range whose\n"
+                   "file an earlier save finished ('skipped: NAME'). The model (0 default, 1 ORV) is read\n"
+                   "from the register unless given. Defaults: normal, all.",
                    RunJournal});
   table.push_back({"journal-block", "MODE KIND START SUBTYPE [RANGE]",
                    "One journal block request (95); prints the block and its count (negative for the last).",

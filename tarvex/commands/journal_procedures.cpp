@@ -1,11 +1,14 @@
 #include "tarvex/commands/journal_procedures.h"
 
+#include <exception>
+#include <system_error>
 #include <utility>
 
 #include "tarvex/commands/journal_commands.h"
 #include "tarvex/commands/journal_reader.h"
 #include "tarvex/commands/login_commands.h"
 #include "tarvex/data/text_file.h"
+#include "tarvex/data/transfer_state.h"
 
 namespace orvx {
 namespace {
@@ -45,8 +48,23 @@ std::filesystem::path SaveJournalRange(const TJournalRequest& request, uint8_t m
   const std::vector<std::u16string> lines =
       DownloadJournal(request, model, /*not_found_ends=*/true, on_packet);
   const std::filesystem::path path = dir / JournalFileName(request);
-  SaveAnsiTextFile(path, lines);
+  const std::filesystem::path mark = JournalMarkPath(path);
+  // The old mark goes first: a file replaced but not yet marked is never
+  // taken for complete.
+  std::error_code ec;
+  std::filesystem::remove(mark, ec);
+  const std::string bytes = TextFileBytes(lines);
+  SaveFileBytes(path, bytes);
+  try {
+    SaveAnsiTextFile(mark, JournalMarkLines(request, bytes));
+  } catch (const std::exception&) {
+    // The file is whole; without its mark a resumed save only saves it again.
+  }
   return path;
+}
+
+bool JournalRangeSaved(const TJournalRequest& request, const std::filesystem::path& dir) {
+  return JournalFileComplete(dir / JournalFileName(request), request);
 }
 
 }  // namespace orvx

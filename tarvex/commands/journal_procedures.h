@@ -31,11 +31,16 @@ std::vector<std::u16string> DownloadJournal(const TJournalRequest& request, uint
 
 // One range of the saving download: its lines (none when the register finds
 // nothing) go to `dir`/JournalFileName(request) in the host code page with
-// CR LF, replacing the file in one step. Returns the file's path. Throws
-// EFMZelto as DownloadJournal, or std::runtime_error naming the file when it
-// cannot be written; a file already there then stays as it was.
+// CR LF, replacing the file in one step, and then the mark that it is whole
+// (JournalMarkPath). Returns the file's path. Throws EFMZelto as
+// DownloadJournal, or std::runtime_error naming the file when it cannot be
+// written; a file already there then stays as it was.
 std::filesystem::path SaveJournalRange(const TJournalRequest& request, uint8_t model,
                                        const std::filesystem::path& dir,
                                        const std::function<void(int packets)>& on_packet);
+
+// Whether an earlier SaveJournalRange of `request` into `dir` finished and
+// its file is still as it left it: a resumed save skips that range.
+bool JournalRangeSaved(const TJournalRequest& request, const std::filesystem::path& dir);
 
 }  // namespace orvx

@@ -69,23 +69,58 @@ int32_t ReadPluBlock(int block, std::vector<std::u16string>& records) {
   return 0;
 }
 
+// A record text as the register gives it back once stored: the same fields
+// in the form its binary record leaves them. Nothing when it cannot be stored.
+std::optional<std::u16string> AsStored(const std::u16string& text,
+                                       bool (*encode)(std::u16string_view, uint8_t*),
+                                       std::u16string (*decode)(const uint8_t*)) {
+  uint8_t wire[kWireRecordSize];
+  if (!encode(text, wire)) return std::nullopt;
+  return decode(wire);
+}
+
 // Whether a record text read from the register would be stored as the same
 // record when written back: not when a field holds what no text shows, nor
 // when the text reads differently once encoded (a code that is no BCD).
 bool GoesBackUnchanged(const std::u16string& record) {
-  uint8_t wire[kWireRecordSize];
-  return EncodePluRecord(record, wire) && DecodePluRecord(wire) == record;
+  return AsStored(record, EncodePluRecord, DecodePluRecord) == record;
 }
 
 // The blocks of first..last that the range covers only in part.
 std::vector<int> PartialBlocks(int first, int last) {
   const int per_block = static_cast<int>(kRecordsPerBlock);
   std::vector<int> blocks;
-  if ((first - 1) % per_block != 0) blocks.push_back((first - 1) / per_block);
-  if (last % per_block != 0 && (blocks.empty() || blocks.back() != (last - 1) / per_block)) {
-    blocks.push_back((last - 1) / per_block);
+  if ((first - 1) % per_block != 0) blocks.push_back(PluBlockOf(first));
+  if (last % per_block != 0 && (blocks.empty() || blocks.back() != PluBlockOf(last))) {
+    blocks.push_back(PluBlockOf(last));
   }
   return blocks;
+}
+
+bool PluRangeFits(const TGridTable& table, int first, int last) {
+  return first >= 1 && last >= first && last <= table.RowCount() && table.ColumnCount() == kPluColumns;
+}
+
+bool DepartmentTableFits(const TGridTable& table) {
+  return table.RowCount() >= kDepartmentRows && table.ColumnCount() == kDepartmentColumns;
+}
+
+// The 8 department record texts as the register holds them.
+int32_t ReadDepartmentRecords(std::vector<std::u16string>& records) {
+  TBlockBuffer buffer;
+  PutText(buffer, std::u16string(kDepartmentBlockText, u'0'));
+  const int32_t result = TransferDepartments(buffer.data());
+  if (result != 0) return result;
+  const std::u16string answer = GetText(buffer, kDepartmentBlockText - 1);
+  records.clear();
+  for (size_t row = 0; row < static_cast<size_t>(kDepartmentRows); ++row) {
+    records.push_back(answer.substr(row * kDepartmentTextSize, kDepartmentTextSize));
+  }
+  return 0;
+}
+
+void AddDifference(TVerification& out, int number, std::vector<int> columns) {
+  if (!columns.empty()) out.differences.push_back({number, std::move(columns)});
 }
 
 }  // namespace
@@ -152,19 +187,19 @@ int PluBlockCount(uint8_t model) {
 }
 
 TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16_t separator,
-                            const TTransferProgress& progress) {
-  if (first < 1 || last < first || last > table.RowCount() || table.ColumnCount() != kPluColumns) {
-    return Refusal(0);
-  }
+                            const TTransferProgress& progress, const TPluSendOptions& options) {
+  if (!PluRangeFits(table, first, last)) return Refusal(0);
+  const int first_block = options.resume_block < 0 ? PluBlockOf(first) : options.resume_block;
+  const int last_block = PluBlockOf(last);
+  if (first_block < PluBlockOf(first) || first_block > last_block) return Refusal(0);
   std::vector<std::u16string> records;
   for (int n = first; n <= last; ++n) {
     const std::optional<TPlu> plu = RowToPlu(table, n, separator);
     if (!plu) return Refusal(n);
     records.push_back(PluToRecordText(*plu));
   }
-  const int per_block = static_cast<int>(kRecordsPerBlock);
-  const int first_block = (first - 1) / per_block, last_block = (last - 1) / per_block;
-  const std::vector<int> partial = PartialBlocks(first, last);
+  std::vector<int> partial = PartialBlocks(first, last);
+  std::erase_if(partial, [first_block](int block) { return block < first_block; });
   const int total = static_cast<int>(partial.size()) + last_block - first_block + 1;
   int done = 0;
   TTableTransfer out;
@@ -194,6 +229,7 @@ TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16
       return out;
     }
     ++out.blocks_written;
+    if (options.acknowledged) options.acknowledged(block);
     Report(progress, ++done, total);
   }
   return out;
@@ -224,7 +260,7 @@ TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus,
 }
 
 TTableTransfer SendDepartments(const TGridTable& table, char16_t separator) {
-  if (table.RowCount() < kDepartmentRows || table.ColumnCount() != kDepartmentColumns) return Refusal(0);
+  if (!DepartmentTableFits(table)) return Refusal(0);
   std::u16string text = u"1";
   for (int row = 1; row <= kDepartmentRows; ++row) {
     const std::optional<std::u16string> record = DepartmentRecordText(table, row, separator);
@@ -242,20 +278,70 @@ TTableTransfer SendDepartments(const TGridTable& table, char16_t separator) {
 }
 
 TTableTransfer ReadDepartments(TGridTable& table, char16_t separator) {
-  if (table.RowCount() < kDepartmentRows || table.ColumnCount() != kDepartmentColumns) return Refusal(0);
-  TBlockBuffer buffer;
-  PutText(buffer, std::u16string(kDepartmentBlockText, u'0'));
+  if (!DepartmentTableFits(table)) return Refusal(0);
+  std::vector<std::u16string> records;
   TTableTransfer out;
-  out.result = TransferDepartments(buffer.data());
+  out.result = ReadDepartmentRecords(records);
   if (out.result != 0) return out;
-  const std::u16string answer = GetText(buffer, kDepartmentBlockText - 1);
   TGridTable filled = table;
   for (int row = 1; row <= kDepartmentRows; ++row) {
-    const auto record = std::u16string_view(answer).substr(static_cast<size_t>(row - 1) * kDepartmentTextSize,
-                                                           kDepartmentTextSize);
-    if (!FillDepartmentRow(filled, row, record, separator)) out.unshown.push_back(row);
+    if (!FillDepartmentRow(filled, row, records[static_cast<size_t>(row - 1)], separator)) {
+      out.unshown.push_back(row);
+    }
   }
   table = std::move(filled);
+  return out;
+}
+
+TVerification VerifyPluRange(const TGridTable& table, int first, int last, char16_t separator,
+                             const TTransferProgress& progress) {
+  TVerification out;
+  if (!PluRangeFits(table, first, last)) {
+    out.result = kResultBadInput;
+    return out;
+  }
+  const int first_block = PluBlockOf(first), last_block = PluBlockOf(last);
+  std::vector<std::u16string> records;
+  for (int block = first_block; block <= last_block; ++block) {
+    out.result = ReadPluBlock(block, records);
+    if (out.result != 0) return out;
+    for (size_t i = 0; i < kRecordsPerBlock; ++i) {
+      const int n = PluNumber(block, i);
+      if (n < first || n > last) continue;
+      const std::optional<TPlu> plu = RowToPlu(table, n, separator);
+      const std::optional<std::u16string> sent =
+          plu ? AsStored(PluToRecordText(*plu), EncodePluRecord, DecodePluRecord) : std::nullopt;
+      if (!sent) {
+        out.result = kResultBadInput;
+        return out;
+      }
+      AddDifference(out, n, DifferingFields(*sent, records[i], kPluFieldWidths));
+    }
+    Report(progress, block - first_block + 1, last_block - first_block + 1);
+  }
+  return out;
+}
+
+TVerification VerifyDepartments(const TGridTable& table, char16_t separator) {
+  TVerification out;
+  if (!DepartmentTableFits(table)) {
+    out.result = kResultBadInput;
+    return out;
+  }
+  std::vector<std::u16string> records;
+  out.result = ReadDepartmentRecords(records);
+  if (out.result != 0) return out;
+  for (int row = 1; row <= kDepartmentRows; ++row) {
+    const std::optional<std::u16string> text = DepartmentRecordText(table, row, separator);
+    const std::optional<std::u16string> sent =
+        text ? AsStored(*text, EncodeDepartmentRecord, DecodeDepartmentRecord) : std::nullopt;
+    if (!sent) {
+      out.result = kResultBadInput;
+      return out;
+    }
+    AddDifference(out, row,
+                  DifferingFields(*sent, records[static_cast<size_t>(row - 1)], kDepartmentFieldWidths));
+  }
   return out;
 }
 

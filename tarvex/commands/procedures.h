@@ -116,15 +116,23 @@ struct TTableTransfer {
 // Number of 8-PLU blocks of the model's table (375 or 625).
 int PluBlockCount(uint8_t model);
 
-// Sends PLUs `first`..`last` (rows of `table`). Block n carries PLUs 8n+1 to
-// 8n+8 as the register stores them; a block the range covers only in part is
-// read first and written back with only the PLUs of the range replaced, so
-// no PLU outside the range changes. Every row and every such read is
-// checked before the first write: nothing is sent when one cannot go.
-// A failure after that stops at its block; blocks written stay written.
-// -2 also for a range outside the table.
+struct TPluSendOptions {
+  // A send that goes on where an earlier one stopped: the blocks before this
+  // one count as written and are neither read nor sent. -1: none.
+  int resume_block = -1;
+  // Called with a block's number as soon as the register acknowledged it.
+  std::function<void(int block)> acknowledged;
+};
+
+// Sends PLUs `first`..`last` (rows of `table`). A block the range covers
+// only in part is read first and written back with only the PLUs of the
+// range replaced, so no PLU outside the range changes. Every row and every
+// such read is checked before the first write: nothing is sent when one
+// cannot go. A failure after that stops at its block; blocks written stay
+// written. -2 also for a range outside the table or a resume block outside
+// the range.
 TTableTransfer SendPluRange(const TGridTable& table, int first, int last, char16_t separator,
-                            const TTransferProgress& progress);
+                            const TTransferProgress& progress, const TPluSendOptions& options = {});
 
 // Reads every block of the model's table. On 0 `plus` holds the PLUs in
 // order; otherwise it is untouched.
@@ -137,5 +145,30 @@ TTableTransfer ReadPluBlocks(int first, int count, std::vector<TPlu>& plus,
 TTableTransfer SendDepartments(const TGridTable& table, char16_t separator);
 // Reads the 8 departments into rows 1..8 of `table`; untouched unless 0.
 TTableTransfer ReadDepartments(TGridTable& table, char16_t separator);
+
+// ---- checking what a send left in the register -----------------------------
+
+// A PLU or department whose record the register holds otherwise than sent:
+// the data columns (1..5, the editors' order) that differ.
+struct TRecordDifference {
+  int number = 0;
+  std::vector<int> columns;
+
+  bool operator==(const TRecordDifference&) const = default;
+};
+
+struct TVerification {
+  int32_t result = 0;  // 0, or the code that stopped the reading
+  std::vector<TRecordDifference> differences;
+};
+
+// Reads back the blocks of PLUs `first`..`last` and compares each PLU of the
+// range - code, name, price, department, stock - with its row as it would
+// have gone. -2 for a range or row that SendPluRange would have refused.
+TVerification VerifyPluRange(const TGridTable& table, int first, int last, char16_t separator,
+                             const TTransferProgress& progress);
+// The same for departments 1..8: name, VAT index, single item, unit price,
+// limit price.
+TVerification VerifyDepartments(const TGridTable& table, char16_t separator);
 
 }  // namespace orvx

@@ -39,6 +39,12 @@ const TGridColumn& PluColumn(int column);
 // MaxPluCount: 3000 PLUs on the default model, 5000 on the ORV model.
 int MaxPluCount(uint8_t model);
 
+// Block n of a transfer carries PLUs 8n+1 to 8n+8 as the register stores them.
+inline constexpr int kPlusPerBlock = 8;
+inline constexpr int PluBlockOf(int plu) {
+  return (plu - 1) / kPlusPerBlock;
+}
+
 // ValidatePluCell on the text of a cell of `column`: refused when longer than
 // the column allows; empty accepted; a name as it is; a price (0 when not a
 // number) refused above 9999999.999, else written with 2 decimals; a stock

@@ -11,10 +11,10 @@ namespace orvx {
 namespace {
 
 constexpr size_t kNumberWidth = 10;
-constexpr size_t kDeptNameSize = 18;
-constexpr size_t kPluCodeDigits = 14;
+constexpr size_t kDeptNameSize = kDepartmentFieldWidths[0];
+constexpr size_t kPluCodeDigits = kPluFieldWidths[0];
 constexpr size_t kPluCodeBytes = 7;
-constexpr size_t kPluNameSize = 16;
+constexpr size_t kPluNameSize = kPluFieldWidths[1];
 constexpr size_t kPluNameAt = kPluCodeDigits;
 
 // A name may hold '?' like any character; anywhere else it stands for a
@@ -206,6 +206,20 @@ std::u16string DecodePluRecord(const uint8_t* record) {
   out += DigitPlusOne(record[27]);
   out += NumberField(record + 28);
   return out;
+}
+
+std::vector<int> DifferingFields(std::u16string_view a, std::u16string_view b,
+                                 std::span<const size_t> widths) {
+  std::vector<int> fields;
+  size_t at = 0;
+  for (size_t i = 0; i < widths.size(); ++i) {
+    if (Padded(a.substr(std::min(at, a.size())), widths[i]) !=
+        Padded(b.substr(std::min(at, b.size())), widths[i])) {
+      fields.push_back(static_cast<int>(i) + 1);
+    }
+    at += widths[i];
+  }
+  return fields;
 }
 
 }  // namespace orvx

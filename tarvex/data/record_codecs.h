@@ -8,11 +8,14 @@
 // one that reads back as a blank, a number beyond 32 bits.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvx {
 
@@ -36,6 +39,14 @@ std::u16string DecodeDepartmentRecord(const uint8_t* record);
 // the name cannot go as it is, or price or stock is a number beyond 32 bits.
 bool EncodePluRecord(std::u16string_view text, uint8_t* record);
 std::u16string DecodePluRecord(const uint8_t* record);
+
+// The fields of the two record texts, in the order of the editors' columns.
+inline constexpr std::array<size_t, 5> kDepartmentFieldWidths = {18, 1, 1, 10, 10};
+inline constexpr std::array<size_t, 5> kPluFieldWidths = {14, 16, 10, 1, 10};
+// The fields, numbered from 1, in which two record texts of the layout
+// `widths` differ; a text too short for a field reads as blanks there.
+std::vector<int> DifferingFields(std::u16string_view a, std::u16string_view b,
+                                 std::span<const size_t> widths);
 
 // `value` as a 10-character number field of a text record: zero-padded, a
 // negative value as "-" and 9 digits. Nothing when the field or the record's

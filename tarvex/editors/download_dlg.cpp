@@ -1,5 +1,6 @@
 #include "tarvex/editors/download_dlg.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -49,6 +50,9 @@ TDownloadDlg::TDownloadDlg(QWidget* parent) : QDialog(parent, Qt::Tool) {
   grid->addWidget(RangeBeginEdit, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("Do:"), group), 1, 2);
   grid->addWidget(RangeEndEdit, 1, 3);
+  VerifyCheck = new QCheckBox(QStringLiteral("Overiť po odoslaní"), group);
+  VerifyCheck->setObjectName(QStringLiteral("VerifyCheck"));
+  grid->addWidget(VerifyCheck, 2, 0, 1, 4);
 
   OKBtn = new QPushButton(QStringLiteral("OK"), this);
   OKBtn->setObjectName(QStringLiteral("OKBtn"));
@@ -86,6 +90,7 @@ void TDownloadDlg::done(int result) {
     const int begin = RangeBeginEdit->value(), end = RangeEndEdit->value();
     PLURangeBegin = begin;
     PLURangeEnd = end;
+    VerifyAfterSend = VerifyCheck->isChecked();
     if (begin < 1 || begin > max || end < 1 || end > max || end < begin) {
       TMessageRequest box;
       box.Text = QStringLiteral("Invalid PLU range");

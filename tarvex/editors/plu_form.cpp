@@ -1,5 +1,6 @@
 #include "tarvex/editors/plu_form.h"
 
+#include <QStringList>
 #include <exception>
 
 #include "platform/host_paths.h"
@@ -20,6 +21,8 @@ QPointer<TPluForm> PluForm;
 namespace {
 
 const QString kPlu = QStringLiteral("PLU");
+// More would not fit a message box; the count says how many there are.
+constexpr qsizetype kDifferencesShown = 20;
 
 QString Completed(const QString& what) {
   return QStringLiteral("%1 bol úspešne dokončený ...").arg(what);
@@ -46,7 +49,8 @@ void TPluForm::btnSendKasaClick() {
   if (!Grid->CommitCell() || !PortChosen()) return;
   const TLinkSession link(Program.ComPortNumber);
   if (link.Result() != 0) return;
-  TTableTransfer sent;
+  TKeptSend sent;
+  TVerification check;
   int first = 0, last = 0;
   {
     const TTransferWindow busy;
@@ -58,14 +62,62 @@ void TPluForm::btnSendKasaClick() {
     }
     first = DownloadDlg->PLURangeBegin;
     last = DownloadDlg->PLURangeEnd;
-    sent = SendPluRange(Table(), first, last, Separator(), ShowProgress);
+    TRegisterKey key;
+    sent.transfer.result = ReadRegisterKey(key);
+    if (sent.transfer.result == 0) {
+      const std::filesystem::path state_file = PluSendStatePath(FileName());
+      const TResumePoint point = JudgeResumePoint(LoadPluSendState(state_file), Table(), key);
+      const bool resume = point.verdict == TResumeVerdict::kReady && AskResume(point);
+      if (resume) {
+        first = point.state.first;
+        last = point.state.last;
+      }
+      sent = SendPluRangeKeepingState(Table(), first, last, Separator(), key, state_file,
+                                      resume ? &point : nullptr, ShowProgress);
+    }
+    if (sent.transfer.result == 0 && DownloadDlg->VerifyAfterSend) {
+      check = VerifyPluRange(Table(), first, last, Separator(), ShowProgress);
+    }
   }
-  if (sent.result == 0) {
-    Dialogs().ShowInformation(Completed(QStringLiteral("Export")));
+  if (!sent.state_error.empty()) {
+    Dialogs().ShowWarning(QStringLiteral("Stav odosielania nemožno uložiť (%1); prerušené odosielanie nebude "
+                                         "možné dokončiť.")
+                              .arg(QString::fromStdString(sent.state_error)));
+  }
+  if (sent.transfer.result != 0) {
+    ReportDeviceFailure(sent.transfer.result);
+    ShowRefusal(sent.transfer, kPlu, first, last);
     return;
   }
-  ReportDeviceFailure(sent.result);
-  ShowRefusal(sent, kPlu, first, last);
+  if (check.result != 0) {
+    ReportDeviceFailure(check.result);
+    return;
+  }
+  if (!check.differences.empty()) {
+    ShowDifferences(check);
+    return;
+  }
+  Dialogs().ShowInformation(Completed(QStringLiteral("Export")));
+}
+
+bool TPluForm::AskResume(const TResumePoint& point) {
+  return Dialogs().Confirm(
+      QStringLiteral("Pokračovať od bloku %1 z %2?").arg(point.BlockNumber()).arg(point.BlockCount()));
+}
+
+void TPluForm::ShowDifferences(const TVerification& check) {
+  QStringList lines{QStringLiteral("Pokladnica po odoslaní obsahuje iné údaje ako tabuľka:")};
+  for (const TRecordDifference& d : check.differences) {
+    if (lines.size() > kDifferencesShown) {
+      lines << QStringLiteral("... a ďalšie PLU (spolu %1)").arg(check.differences.size());
+      break;
+    }
+    QStringList fields;
+    for (const int column : d.columns)
+      fields << QString::fromStdU16String(std::u16string(PluColumn(column).header));
+    lines << QStringLiteral("PLU %1: %2").arg(d.number).arg(fields.join(QStringLiteral(", ")));
+  }
+  Dialogs().ShowError(lines.join(u'\n'));
 }
 
 void TPluForm::btnReadKasaClick() {

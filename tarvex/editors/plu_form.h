@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 
+#include "tarvex/commands/resumable_send.h"
 #include "tarvex/editors/table_form.h"
 
 namespace orvx {
@@ -23,7 +24,9 @@ class TPluForm : public TTableForm {
   // port has been chosen.
   std::function<void()> Pripojenie;
 
-  // "Odoslanie do ORVX": asks the range, checks the departments, sends.
+  // "Odoslanie do ORVX": asks the range, checks the departments, offers to
+  // go on with an interrupted send of the same table to the same register,
+  // sends, and reads back when the range dialog asks for it.
   void btnSendKasaClick() override;
   // "Načítanie z ORVX": reads every block, writes the read-back file and
   // fills the grid; a failure leaves the grid as it was.
@@ -31,6 +34,8 @@ class TPluForm : public TTableForm {
 
  private:
   bool PortChosen();
+  bool AskResume(const TResumePoint& point);
+  void ShowDifferences(const TVerification& check);
   void WriteReadBackFile(const std::vector<std::u16string>& lines);
 };
 

@@ -122,6 +122,7 @@ void TTableForm::TableChanged() {
 void TTableForm::btnNewClick() {
   Grid->SetGridEditing(false);
   FTable.ClearRows();
+  FFileName.clear();
   TableChanged();
 }
 
@@ -132,6 +133,7 @@ void TTableForm::btnSaveClick() {
   if (QFileInfo(name).suffix().isEmpty()) name += u'.' + kDefaultExtension;
   try {
     SaveGridToFile(FTable, FKeyColumn, name.toStdU16String());
+    FFileName = name.toStdU16String();
   } catch (const std::exception& error) {
     Dialogs().ShowException(error);
   }
@@ -142,7 +144,7 @@ void TTableForm::btnLoadClick() {
   const QString name = Dialogs().AskOpenFileName(kOpenFilter);
   if (name.isEmpty()) return;
   try {
-    LoadGridFromFile(FTable, name.toStdU16String());
+    if (LoadGridFromFile(FTable, name.toStdU16String())) FFileName = name.toStdU16String();
   } catch (const std::exception& error) {
     Dialogs().ShowException(error);
   }

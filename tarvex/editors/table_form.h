@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <filesystem>
 #include <string_view>
 
 #include "tarvex/commands/procedures.h"
@@ -33,6 +34,9 @@ class TTableForm : public QDialog {
   QPushButton* btnReadKasa = nullptr;
 
   TGridTable& Table() { return FTable; }
+  // The file the table was last loaded from or saved to; empty for a table
+  // never saved, and again after "Nový".
+  const std::filesystem::path& FileName() const { return FFileName; }
   TGridModel& Model() { return FModel; }
 
   // "Nový": empties every data cell without asking.
@@ -87,6 +91,7 @@ class TTableForm : public QDialog {
   bool ValidateCell(int column, int row);
 
   TGridTable FTable;
+  std::filesystem::path FFileName;
   TGridModel FModel;
   TCellRule FCheck;
   int FKeyColumn;

@@ -111,6 +111,24 @@ QString JournalHeading(const TEjChoice& choice) {
                                                                : QStringLiteral("All Copy"));
 }
 
+// When an earlier save finished some of the files: whether to keep them
+// and save only the rest.
+bool AskSkipSaved(TJournalRequest request, const std::vector<std::string>& ranges,
+                  const std::filesystem::path& dir) {
+  int complete = 0;
+  for (const auto& range : ranges) {
+    request.range = range;
+    if (JournalRangeSaved(request, dir)) ++complete;
+  }
+  return complete > 0 &&
+         Dialogs().Confirm(
+             QStringLiteral("%1 z %2 súborov EJ je už v priečinku %3 uložených celých. Preskočiť ich "
+                            "a uložiť len ostatné?")
+                 .arg(complete)
+                 .arg(ranges.size())
+                 .arg(QString::fromStdU16String(dir.u16string())));
+}
+
 }  // namespace
 
 void TMainForm::UploadejdataExecute() {
@@ -163,12 +181,14 @@ void TMainForm::actUploadEjSaveExecute() {
     Dialogs().ShowError(kNowhereToSave);
     return;
   }
+  const bool skip_saved = AskSkipSaved(choice.request, ranges, dir);
   int saved = 0;
   try {
     for (const auto& range : ranges) {
+      choice.request.range = range;
+      if (skip_saved && JournalRangeSaved(choice.request, dir)) continue;
       TLinkSession link(Program.ComPortNumber);
       if (link.Result() != 0) continue;
-      choice.request.range = range;
       TCommunicationWindow window;
       SaveJournalRange(choice.request, Program.DeviceModel, dir, TCommunicationWindow::ShowPacket);
       ++saved;

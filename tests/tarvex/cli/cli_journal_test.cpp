@@ -185,6 +185,41 @@ TEST_F(CliJournal, FailuresPrintOnlyTheResult) {
   EXPECT_EQ(RequestedRanges(), (std::vector<std::string>{"0001000100019999", "0002000100029999"}));
 }
 
+TEST_F(CliJournal, ResumeSkipsTheFilesAnEarlierSaveFinished) {
+  SetJournal({Document(2012, 1, 20, 1, {{"JANUAR", false}}), Document(2012, 2, 10, 2, {{"FEBRUAR", false}}),
+              Document(2012, 3, 5, 3, {{"MAREC", false}})});
+  const std::string save = "--by-date 15012012 10032012 --model 0 --save " + dir_.path().string();
+  const auto original = Model([](TRegisterModel& m) { return m.Handler(95); });
+  // The first save fails in February: January's file is written, no other.
+  Model([&](TRegisterModel& m) {
+    m.Handle(95, [=](TRegisterModel& model, const std::string& d) {
+      return d.substr(3, 6) == "201202" ? sim::TAnswer::Error(62) : original(model, d);
+    });
+  });
+  TCliRun r = Journal(save);
+  EXPECT_EQ(r.out, "file: EJ_D2012011520120131.TXT\nresult: 62\nmessage: V tlaciarni nie je páska\n");
+  Model([&](TRegisterModel& m) { m.Handle(95, original); });
+
+  reg_.ClearRequests();
+  r = Journal(save + " --resume");
+  EXPECT_EQ(
+      r.out,
+      "skipped: EJ_D2012011520120131.TXT\nfile: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
+      "result: 0\n");
+  EXPECT_EQ(RequestedRanges(), (std::vector<std::string>{"2012020120120229", "2012030120120310"}));
+  EXPECT_EQ(FileBytes(dir_ / "EJ_D2012011520120131.TXT"), Joined({Line("JANUAR"), kBlank, kBlank}, "\r\n"));
+
+  // A file changed since, or one whose mark is gone, is saved again.
+  { std::ofstream(dir_ / "EJ_D2012011520120131.TXT", std::ios::app) << "x"; }
+  std::filesystem::remove(dir_ / "EJ_D2012030120120310.TXT.done");
+  reg_.ClearRequests();
+  r = Journal(save + " --resume");
+  EXPECT_EQ(
+      r.out,
+      "file: EJ_D2012011520120131.TXT\nskipped: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
+      "result: 0\n");
+}
+
 TEST_F(CliJournal, BlockOverFiveHundredTwelveBytesIsRefused) {
   Model([](TRegisterModel& m) { m.State().journal_block_size = 513; });
   const TCliRun r = Journal("--by-z 1 2");
@@ -207,7 +242,7 @@ TEST_F(CliJournal, UsageErrorsSendNothing) {
   for (const std::string args :
        {"", "--by-z 1", "--by-z 1 2 --by-date 01012012 02012012", "--by-date 31022012 01032012",
         "--by-z 1 10000", "--by-z 1 2 --mode all", "--by-z 1 2 --docs some", "--by-z 1 2 --model 2",
-        "--by-z 1 2 --save /no/such/dir", "--by-z 1 2 extra"}) {
+        "--by-z 1 2 --save /no/such/dir", "--by-z 1 2 extra", "--by-z 1 2 --resume"}) {
     const TCliRun r = Journal(args);
     EXPECT_EQ(r.status, 2) << args << ": " << r.out;
   }

@@ -10,7 +10,11 @@
 #include <string>
 
 #include "platform/pseudo_terminal.h"
+#include "tarvex/data/grid_file.h"
+#include "tarvex/data/plu_table.h"
+#include "tarvex/data/program_state.h"
 #include "tarvex/data/record_codecs.h"
+#include "tarvex/data/transfer_state.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/temp_dir.h"
 
@@ -60,14 +64,28 @@ class CliTable : public testing::TCliFixture {
     return out;
   }
 
+  // The adapter plugged in again: a new line to the same register.
+  void Reconnect() {
+    reg_.Stop();
+    ASSERT_TRUE(reg_.Start()) << reg_.LastError();
+    SetComPortDevice(kPort, reg_.DevicePath());
+    reg_.ClearRequests();
+  }
+  void SetDkp(const std::string& dkp) {
+    Model([&](sim::TRegisterModel& m) { m.State().dkp = dkp; });
+  }
+
   testing::TempDir dir;
 };
 
-std::string TenRows() {
+std::string Rows(int count) {
   std::string rows;
-  for (int n = 1; n <= 10; ++n)
+  for (int n = 1; n <= count; ++n)
     rows += std::to_string(100 + n) + "\tTovar " + std::to_string(n) + "\t1.50\t2\t3\r\n";
   return rows;
+}
+std::string TenRows() {
+  return Rows(10);
 }
 
 TEST_F(CliTable, SendWritesOnlyTheRange) {
@@ -163,6 +181,85 @@ TEST_F(CliTable, DepartmentsGoAndComeBack) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "error: line 1 column 2: Tax index invalid!\n");
   EXPECT_EQ(Commands(), (std::vector<int>{49, 49}));
+}
+
+TEST_F(CliTable, ASendCutByAVanishingLineGoesOnWithResume) {
+  const std::string file = Write("plu.txt", Rows(24));
+  reg_.QueueShape({});  // the hardware status
+  reg_.QueueShape({});  // block 0
+  sim::TAnswerShape gone;
+  gone.vanish = true;
+  reg_.QueueShape(gone);  // block 1: stored, never acknowledged
+  TRun r = Cli("plu send " + file + " --to 24 --model 0");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("'plu send " + file + " --resume' goes on from block 2 of 3\n"), std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("blocks: 1\n"), std::string::npos) << r.out;
+  ASSERT_TRUE(std::filesystem::exists(file + ".resume"));
+
+  Reconnect();
+  r = Cli("plu send " + file + " --resume --verify");
+  EXPECT_EQ(r.out, "blocks: 2\nresult: 0\nverified: 24\n");
+  EXPECT_EQ(PluRequests(), (std::vector<char>{'w', 'w', 'r', 'r', 'r'}));
+  EXPECT_EQ(Stored(24), Wire(u"00000000000124Tovar 24        000000015020000003000"));
+  EXPECT_FALSE(std::filesystem::exists(file + ".resume"));
+}
+
+TEST_F(CliTable, ResumeIsRefusedForAnotherRegisterOrAChangedTable) {
+  const std::string file = Write("plu.txt", Rows(24));
+  TGridTable table(MaxPluCount(kModelDefault), kPluColumns);
+  ASSERT_TRUE(LoadGridFromFile(table, file));
+  SavePluSendState(file + ".resume", {u"OLD123", kModelDefault, 1, 24, TableRangeDigest(table, 1, 24), 0});
+
+  SetDkp("NEW456");
+  TRun r = Cli("plu send " + file + " --resume");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "result: -2\nmessage: cannot resume: the interrupted send went to the register with DKP 'OLD123' "
+            "(model 0), this one has DKP 'NEW456' (model 0); nothing was sent\n");
+
+  SetDkp("OLD123");
+  Write("plu.txt", Rows(23) + "124\tTovar 24\t1.60\t2\t3\r\n");
+  r = Cli("plu send " + file + " --resume");
+  EXPECT_EQ(r.out, "result: -2\nmessage: cannot resume: " + file +
+                       " changed since the interrupted send of PLUs 1..24; nothing was sent\n");
+  EXPECT_TRUE(PluRequests().empty());
+  EXPECT_TRUE(std::filesystem::exists(file + ".resume")) << "kept for the table it belongs to";
+
+  std::filesystem::remove(file + ".resume");
+  reg_.ClearRequests();
+  r = Cli("plu send " + file + " --resume");
+  EXPECT_EQ(r.out, "result: -2\nmessage: no interrupted send of " + file + " to resume; nothing was sent\n");
+  EXPECT_TRUE(reg_.Requests().empty());
+  EXPECT_EQ(Cli("plu send " + file + " --resume --from 9").status, 2);
+}
+
+TEST_F(CliTable, VerifyListsTheRecordsTheRegisterAltered) {
+  // The register keeps PLU 5's price one hundredth higher, department 2's name
+  // with another first letter.
+  Model([](sim::TRegisterModel& m) {
+    auto plu = m.Handler(59), dept = m.Handler(49);
+    m.Handle(59, [plu](sim::TRegisterModel& mm, const std::string& d) {
+      const sim::TAnswer answer = plu(mm, d);
+      if (d[0] == '1') mm.State().plu[4][26] = static_cast<uint8_t>(mm.State().plu[4][26] + 1);
+      return answer;
+    });
+    m.Handle(49, [dept](sim::TRegisterModel& mm, const std::string& d) {
+      const sim::TAnswer answer = dept(mm, d);
+      if (d[0] == '1') mm.State().departments[1][0] = 'X';
+      return answer;
+    });
+  });
+  TRun r = Cli("plu send " + Write("plu.txt", TenRows()) + " --to 16 --model 0 --verify");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "blocks: 2\ndiffers: PLU 5: price\nresult: -2\n"
+            "message: 1 of 16 PLU records in the register differ from what was sent\n");
+  r = Cli("dept send " + Write("dept.txt", "Pe\xe8ivo\t2\t1\t12.50\t100.00\r\nM\xe4so\t1\r\n") + " --verify");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out,
+            "blocks: 1\ndiffers: department 2: name\nresult: -2\n"
+            "message: 1 of 8 department records in the register differ from what was sent\n");
 }
 
 }  // namespace

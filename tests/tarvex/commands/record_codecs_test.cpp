@@ -218,5 +218,28 @@ TEST(RecordCodecs, BytesToNumberText) {
   for (const auto& c : cases) EXPECT_EQ(BytesToNumberText(c.bytes.data(), c.bytes.size(), c.width), c.text);
 }
 
+TEST(RecordCodecs, DifferingFieldsNamesEachFieldOnce) {
+  // Code, name, price, department, stock.
+  const std::u16string plu = u"00000000001234Chlieb          000000015020000001000";
+  const auto with = [&](size_t at, std::u16string_view text) {
+    std::u16string out = plu;
+    return out.replace(at, text.size(), text);
+  };
+  struct Case {
+    const char* legend;
+    std::u16string read;
+    std::vector<int> fields;
+  };
+  const Case cases[] = {
+      {"the same", plu, {}},
+      {"last digit of the code", with(13, u"5"), {1}},
+      {"first character of the name", with(14, u"c"), {2}},
+      {"price and stock", with(39, u"1").replace(50, 1, u"1"), {3, 5}},
+      {"department", with(40, u"3"), {4}},
+      {"cut short: the missing fields read as blanks", plu.substr(0, 40), {4, 5}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DifferingFields(plu, c.read, kPluFieldWidths), c.fields) << c.legend;
+}
+
 }  // namespace
 }  // namespace orvx

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "tarvex/common/info_form.h"
 #include "tarvex/data/program_state.h"
 #include "tarvex/data/record_codecs.h"
+#include "tarvex/data/transfer_state.h"
 #include "tarvex/editors/download_dlg.h"
 #include "tests/support/qt_test_support.h"
 #include "tests/support/register_fixture.h"
@@ -82,12 +84,13 @@ class PluFormTest : public testing::TRegisterFixture {
     QTest::keyClick(target, key);
     QCoreApplication::processEvents();
   }
-  // The range dialog closed with OK on first..last.
-  void AnswerRange(int first, int last) {
+  // The range dialog closed with OK on first..last, read-back as `verify`.
+  void AnswerRange(int first, int last, bool verify = false) {
     dialogs.Queue(TDialogAnswer::Modal([=](QDialog& d) {
       auto& range = dynamic_cast<TDownloadDlg&>(d);
       range.RangeBeginEdit->setValue(first);
       range.RangeEndEdit->setValue(last);
+      range.VerifyCheck->setChecked(verify);
       range.OKBtn->click();
       return range.result();
     }));
@@ -354,6 +357,78 @@ TEST_F(PluFormTest, NoPortChosenAsksTheConnectionFirst) {
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(dialogs.Records().empty());
   EXPECT_TRUE(reg_.Requests().empty());
+}
+
+TEST_F(PluFormTest, AnInterruptedSendOfTheSameTableIsOfferedToGoOn) {
+  std::string rows;
+  for (int n = 1; n <= 24; ++n) rows += std::to_string(100 + n) + "\tTovar\t1,00\t1\t\r\n";
+  std::ofstream(dir / "plu.txt", std::ios::binary) << rows;
+  dialogs.Queue(TDialogAnswer::File(QString::fromStdString((dir / "plu.txt").string())));
+  form->btnLoadClick();
+  Model([](sim::TRegisterModel& m) { m.State().dkp = "0000000000123456"; });
+  const TPluSendState interrupted{
+      u"0000000000123456", kModelDefault, 1, 24, TableRangeDigest(form->Table(), 1, 24), 0};
+
+  // Declined: the whole range the dialog gives goes.
+  SavePluSendState(dir / "plu.txt.resume", interrupted);
+  dialogs.Clear();
+  AnswerRange(1, 24);
+  dialogs.Queue(TDialogAnswer::Button(mrNo));
+  dialogs.Queue(TDialogAnswer::Button(mrOk));
+  form->btnSendKasaClick();
+  EXPECT_THAT(dialogs.Describe(),
+              ElementsAre("Modal Plnenie PLU | DownloadDlg",
+                          "Potvrdenie | Pokračovať od bloku 2 z 3? | &Ano, &Nie", kExportDone));
+  EXPECT_EQ(PluRequests(), (std::vector<char>{'w', 'w', 'w'}));
+
+  // Accepted: the blocks after the last one acknowledged.
+  SavePluSendState(dir / "plu.txt.resume", interrupted);
+  dialogs.Clear();
+  reg_.ClearRequests();
+  AnswerRange(1, 3000);
+  dialogs.Queue(TDialogAnswer::Button(mrYes));
+  dialogs.Queue(TDialogAnswer::Button(mrOk));
+  form->btnSendKasaClick();
+  EXPECT_EQ(dialogs.Describe().size(), 3);
+  EXPECT_EQ(PluRequests(), (std::vector<char>{'w', 'w'})) << "the state's range, from block 2";
+  EXPECT_FALSE(std::filesystem::exists(dir / "plu.txt.resume"));
+
+  // Another table in the grid: nothing to offer.
+  SavePluSendState(dir / "plu.txt.resume", interrupted);
+  SetCell(7, kPluPriceCol, "9,00");
+  dialogs.Clear();
+  AnswerRange(1, 24);
+  dialogs.Queue(TDialogAnswer::Button(mrOk));
+  form->btnSendKasaClick();
+  EXPECT_THAT(dialogs.Describe(), ElementsAre("Modal Plnenie PLU | DownloadDlg", kExportDone));
+}
+
+TEST_F(PluFormTest, ReadBackAfterTheSendListsWhatTheRegisterHoldsOtherwise) {
+  // The register keeps PLU 5's price one hundredth higher and its stock changed.
+  Model([](sim::TRegisterModel& m) {
+    auto plain = m.Handler(59);
+    m.Handle(59, [plain](sim::TRegisterModel& mm, const std::string& d) {
+      const sim::TAnswer answer = plain(mm, d);
+      if (d[0] == '1') {
+        mm.State().plu[4][26] = static_cast<uint8_t>(mm.State().plu[4][26] + 1);
+        mm.State().plu[4][31] = 7;
+      }
+      return answer;
+    });
+  });
+  for (int r = 1; r <= 8; ++r) {
+    SetCell(r, kPluEanCol, QString::number(100 + r));
+    SetCell(r, kPluPriceCol, "2,00");
+  }
+  AnswerRange(1, 8, /*verify=*/true);
+  dialogs.Queue(TDialogAnswer::Button(mrOk));
+  form->btnSendKasaClick();
+  EXPECT_THAT(
+      dialogs.Describe(),
+      ElementsAre("Modal Plnenie PLU | DownloadDlg",
+                  "Chyba | Pokladnica po odoslaní obsahuje iné údaje ako tabuľka:\nPLU 5: Cena, Sklad | OK"));
+  EXPECT_EQ(PluRequests(), (std::vector<char>{'w', 'r'}));
+  EXPECT_TRUE(DownloadDlg->VerifyAfterSend);
 }
 
 }  // namespace

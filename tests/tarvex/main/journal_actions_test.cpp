@@ -307,6 +307,33 @@ TEST_F(JournalActions, FailedDownloadShowsTheErrorAndNothingElse) {
   ExpectCleanedUp();
 }
 
+TEST_F(JournalActions, ASaveAfterAFailedOneOffersToSkipTheFilesAlreadyWhole) {
+  const testing::TLinkPausesOff no_pauses;
+  FailBlock(2, 62, /*any_block=*/false);
+  ChooseNumbers(1, 3);
+  form.actUploadEjSave->trigger();
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "EJ_N0001000100019999.TXT"));
+
+  for (const int answer : {mrYes, mrNo}) {
+    dialogs.Clear();
+    reg_.ClearRequests();
+    ChooseNumbers(1, 3);
+    dialogs.Queue(TDialogAnswer::Button(answer));
+    form.actUploadEjSave->trigger();
+    ASSERT_EQ(dialogs.Records().size(), 2u);
+    EXPECT_EQ(
+        dialogs.Records()[1].Text,
+        QStringLiteral("%1 z 3 súborov EJ je už v priečinku %2 uložených celých. Preskočiť ich a uložiť "
+                       "len ostatné?")
+            .arg(answer == mrYes ? 1 : 3)
+            .arg(QString::fromStdString(dir_.path().string())));
+    const std::vector<std::string> skipped{"0002000100029999", "0003000100039999"};
+    const std::vector<std::string> all{"0001000100019999", "0002000100029999", "0003000100039999"};
+    EXPECT_EQ(RequestedRanges(), answer == mrYes ? skipped : all);
+  }
+  ExpectCleanedUp();
+}
+
 TEST_F(JournalActions, OversizedBlockFailsTheDownload) {
   Model([](TRegisterModel& m) { m.State().journal_block_size = 600; });
   ChooseNumbers(1, 2);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,5 +47,15 @@ class AtomicFile {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The steps of a save, in their order. kFlush is where the last buffered
+// bytes go out and the file is closed.
+enum class AtomicFileStep { kCreate, kWrite, kFlush, kRename };
+
+// For tests: asked before every step of every AtomicFile in the process; a
+// false answer fails that step as a full disk would. An empty hook (the
+// default) lets every step run. Set it while no file is being written.
+using AtomicFileHook = std::function<bool(AtomicFileStep)>;
+void SetAtomicFileHook(AtomicFileHook hook);
 
 }  // namespace orvx

@@ -12,6 +12,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_file_hook.h"
+
 namespace orvx {
 namespace {
 
@@ -40,6 +42,10 @@ struct AtomicFile::Impl {
   // Writes io[first..] whole, following partial writes.
   bool WriteAll(size_t first) {
     while (first < io.size()) {
+      if (!AtomicFileStepAllowed(AtomicFileStep::kWrite)) {
+        Fail(ENOSPC);
+        return false;
+      }
       const int count = static_cast<int>(std::min(io.size() - first, kMaxGathered));
       const ssize_t done = ::writev(fd, io.data() + first, count);
       if (done < 0 && errno == EINTR) continue;
@@ -70,6 +76,10 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
   f.error.clear();
   if (target.empty() || !target.has_filename()) {
     f.error = std::system_category().message(EINVAL);
+    return false;
+  }
+  if (!AtomicFileStepAllowed(AtomicFileStep::kCreate)) {
+    f.error = std::system_category().message(ENOSPC);
     return false;
   }
   // The process number and a counter make the name unique; O_EXCL makes sure.
@@ -114,7 +124,9 @@ bool AtomicFile::WriteGathered(std::span<const std::span<const uint8_t>> pieces)
 bool AtomicFile::Commit() {
   Impl& f = *impl_;
   if (f.fd < 0) return false;
+  if (!AtomicFileStepAllowed(AtomicFileStep::kFlush)) f.Fail(ENOSPC);
   f.CloseFile();
+  if (!f.failed && !AtomicFileStepAllowed(AtomicFileStep::kRename)) f.Fail(ENOSPC);
   if (!f.failed && std::rename(f.temporary.c_str(), f.target.c_str()) != 0) f.Fail(errno);
   if (f.failed) {
     Discard();

@@ -18,9 +18,9 @@ void SetAtomicFileHook(AtomicFileHook hook) {
   Hook() = std::move(hook);
 }
 
-bool AtomicFileStepAllowed(AtomicFileStep step) {
+bool AtomicFileStepAllowed(AtomicFileStep step, const std::filesystem::path& target) {
   const AtomicFileHook& hook = Hook();
-  return !hook || hook(step);
+  return !hook || hook(step, target);
 }
 
 }  // namespace orvx

@@ -7,6 +7,6 @@
 namespace orvx {
 
 // False when a test's hook wants `step` to fail.
-bool AtomicFileStepAllowed(AtomicFileStep step);
+bool AtomicFileStepAllowed(AtomicFileStep step, const std::filesystem::path& target);
 
 }  // namespace orvx

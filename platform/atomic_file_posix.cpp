@@ -42,7 +42,7 @@ struct AtomicFile::Impl {
   // Writes io[first..] whole, following partial writes.
   bool WriteAll(size_t first) {
     while (first < io.size()) {
-      if (!AtomicFileStepAllowed(AtomicFileStep::kWrite)) {
+      if (!AtomicFileStepAllowed(AtomicFileStep::kWrite, target)) {
         Fail(ENOSPC);
         return false;
       }
@@ -78,7 +78,7 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
     f.error = std::system_category().message(EINVAL);
     return false;
   }
-  if (!AtomicFileStepAllowed(AtomicFileStep::kCreate)) {
+  if (!AtomicFileStepAllowed(AtomicFileStep::kCreate, target)) {
     f.error = std::system_category().message(ENOSPC);
     return false;
   }
@@ -124,9 +124,9 @@ bool AtomicFile::WriteGathered(std::span<const std::span<const uint8_t>> pieces)
 bool AtomicFile::Commit() {
   Impl& f = *impl_;
   if (f.fd < 0) return false;
-  if (!AtomicFileStepAllowed(AtomicFileStep::kFlush)) f.Fail(ENOSPC);
+  if (!AtomicFileStepAllowed(AtomicFileStep::kFlush, f.target)) f.Fail(ENOSPC);
   f.CloseFile();
-  if (!f.failed && !AtomicFileStepAllowed(AtomicFileStep::kRename)) f.Fail(ENOSPC);
+  if (!f.failed && !AtomicFileStepAllowed(AtomicFileStep::kRename, f.target)) f.Fail(ENOSPC);
   if (!f.failed && std::rename(f.temporary.c_str(), f.target.c_str()) != 0) f.Fail(errno);
   if (f.failed) {
     Discard();

@@ -37,7 +37,7 @@ struct AtomicFile::Impl {
     while (size > 0) {
       const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
       DWORD done = 0;
-      if (!AtomicFileStepAllowed(AtomicFileStep::kWrite)) {
+      if (!AtomicFileStepAllowed(AtomicFileStep::kWrite, target)) {
         Fail(ERROR_DISK_FULL);
         return false;
       }
@@ -57,13 +57,13 @@ struct AtomicFile::Impl {
   }
   void CloseFile() {
     if (file == INVALID_HANDLE_VALUE) return;
-    if (!failed && !AtomicFileStepAllowed(AtomicFileStep::kFlush)) Fail(ERROR_DISK_FULL);
+    if (!failed && !AtomicFileStepAllowed(AtomicFileStep::kFlush, target)) Fail(ERROR_DISK_FULL);
     if (!failed) Flush();
     if (!CloseHandle(file)) Fail(GetLastError());
     file = INVALID_HANDLE_VALUE;
   }
   bool Replace() {
-    if (!AtomicFileStepAllowed(AtomicFileStep::kRename)) {
+    if (!AtomicFileStepAllowed(AtomicFileStep::kRename, target)) {
       Fail(ERROR_DISK_FULL);
       return false;
     }
@@ -113,7 +113,7 @@ bool AtomicFile::Create(const std::filesystem::path& given) {
     f.error = ec.message();
     return false;
   }
-  if (!AtomicFileStepAllowed(AtomicFileStep::kCreate)) {
+  if (!AtomicFileStepAllowed(AtomicFileStep::kCreate, target)) {
     f.error = Win32ErrorText(ERROR_DISK_FULL);
     return false;
   }

@@ -76,8 +76,13 @@ inline std::vector<std::string> StrayFiles(const std::filesystem::path& dir,
 class TArmedFileFault {
  public:
   // The target need not exist; its directory must, unless it is to be gone.
-  TArmedFileFault(TFileFault fault, const std::filesystem::path& target)
+  // A full disk also meets the saves of `on_the_way`, files the writer saves
+  // before the target.
+  TArmedFileFault(TFileFault fault, const std::filesystem::path& target,
+                  const std::vector<std::filesystem::path>& on_the_way = {})
       : fault_(fault), target_(target), dir_(target.parent_path()) {
+    for (const auto& path : on_the_way) aimed_.push_back(Normal(path));
+    aimed_.push_back(Normal(target));
     namespace fs = std::filesystem;
     std::error_code ec;
     switch (fault) {
@@ -91,9 +96,9 @@ class TArmedFileFault {
         struck_ = !fs::exists(dir_);
         break;
       case TFileFault::kDirectoryGoneDuringSave:
-        SetAtomicFileHook([this](AtomicFileStep step) {
+        SetAtomicFileHook([this](AtomicFileStep step, const std::filesystem::path& target) {
           std::error_code ignored;
-          if (step == AtomicFileStep::kFlush && !struck_) {
+          if (step == AtomicFileStep::kFlush && Normal(target) == Normal(target_) && !struck_) {
             fs::remove_all(dir_, ignored);
             struck_ = true;
             // A system that keeps a directory with an open file in it stays as it was.
@@ -152,12 +157,20 @@ class TArmedFileFault {
 
  private:
   void FailAt(AtomicFileStep failing, int nth) {
-    SetAtomicFileHook([this, failing, nth, seen = 0](AtomicFileStep step) mutable {
-      if (step != failing || ++seen != nth) return true;
+    SetAtomicFileHook([this, failing, nth, seen = 0](AtomicFileStep step, const std::filesystem::path& target) mutable {
+      if (step != failing || !IsAimedAt(target) || ++seen != nth) return true;
       struck_ = true;
       return false;
     });
     hooked_ = true;
+  }
+  static std::filesystem::path Normal(const std::filesystem::path& path) {
+    return std::filesystem::absolute(path).lexically_normal();
+  }
+  // Only the saves aimed at meet a full disk; others in the same run (a log,
+  // a trace) go on as usual.
+  bool IsAimedAt(const std::filesystem::path& path) const {
+    return std::find(aimed_.begin(), aimed_.end(), Normal(path)) != aimed_.end();
   }
   static bool CanCreateIn(const std::filesystem::path& dir) {
     const auto probe = dir / "probe";
@@ -171,6 +184,7 @@ class TArmedFileFault {
   std::filesystem::path target_;
   std::filesystem::path dir_;
   std::filesystem::path restore_;
+  std::vector<std::filesystem::path> aimed_;
   bool hooked_ = false;
   bool struck_ = false;
   std::string unfeasible_;

@@ -31,6 +31,8 @@ Bytes Pattern(size_t n, unsigned seed) {
 struct TConversion {
   const char* name;
   Bytes source;
+  // Files saved beside the source on the way to the target.
+  std::vector<std::string> on_the_way;
   // Converts `source` into `target`; whether it reports success.
   std::function<bool(const fs::path& source, const fs::path& target)> run;
 };
@@ -51,22 +53,23 @@ std::vector<TConversion> Conversions() {
   std::fill(blocks.begin(), blocks.begin() + 4, 0xFF);
   return {
       // Written in several gathered writes from a worker's chunks.
-      {"RawDumpToPlain", fixtures::RawDump({{Pattern(3000, 1)}, {Pattern(200, 2)}, {Pattern(5000, 3)}}),
+      {"RawDumpToPlain", fixtures::RawDump({{Pattern(3000, 1)}, {Pattern(200, 2)}, {Pattern(5000, 3)}}), {},
        [](const fs::path& s, const fs::path& t) { return TECCControl().EccConvert(s, t, 0); }},
       // Through a temporary plain file beside the source.
       {"RawDumpToCheckedText", fixtures::RawDump({signed_records[0], signed_records[1]}, TECCControl::kJournalStart, h),
+       {"source~tmp"},
        [](const fs::path& s, const fs::path& t) { return TECCControl().CheckSignature(s, t); }},
       {"HeaderSignedJournalToText",
-       fixtures::HeaderSignedJournal(10, h, {fixtures::Line("Shop", 10), fixtures::Line("Total", 10)}),
+       fixtures::HeaderSignedJournal(10, h, {fixtures::Line("Shop", 10), fixtures::Line("Total", 10)}), {},
        [](const fs::path& s, const fs::path& t) { return TECCControl().JournalToText(s, t); }},
-      {"BlockSignedDumpToBlocks", fixtures::BlockSigned(blocks),
+      {"BlockSignedDumpToBlocks", fixtures::BlockSigned(blocks), {},
        [](const fs::path& s, const fs::path& t) { return TECCControl().CheckBlocks(s, t); }},
-      {"FiscalMemoryListing", fm_dump,
+      {"FiscalMemoryListing", fm_dump, {},
        [](const fs::path& s, const fs::path& t) {
          TConvertFMDb converter;
          return converter.Convert(s) && converter.SaveLines(t);
        }},
-      {"RecordTable", records, [](const fs::path& s, const fs::path& t) { return TConvertFMDb().Extract(s, t); }},
+      {"RecordTable", records, {}, [](const fs::path& s, const fs::path& t) { return TConvertFMDb().Extract(s, t); }},
   };
 }
 
@@ -86,7 +89,9 @@ TEST_P(ConversionFaultTest, ReportsTheFailureAndLeavesTheOldTargetOrACompleteOne
   fixtures::WriteFile(source, conversion.source);
   fixtures::WriteFile(target, fixtures::ToBytes("an older conversion"));
 
-  orvx::testing::TArmedFileFault armed(fault, target);
+  std::vector<fs::path> on_the_way;
+  for (const auto& name : conversion.on_the_way) on_the_way.push_back(temp / "in" / name);
+  orvx::testing::TArmedFileFault armed(fault, target, on_the_way);
   if (!armed.Unfeasible().empty()) GTEST_SKIP() << armed.Unfeasible();
   const bool done = conversion.run(source, target);
   armed.Disarm();

@@ -150,6 +150,12 @@ class TArmedFileFault {
   // Whether the save met the fault, so the writer must report a failure. A
   // read-only target never counts: replacing it is the system's choice.
   bool Struck() const { return struck_; }
+  // Whether the fault strikes every writer that saves the target at all: all
+  // but a second write, which a short file never needs, and a read-only
+  // target, which the system may replace.
+  bool MustStrike() const {
+    return fault_ != TFileFault::kDiskFullAtSecondWrite && fault_ != TFileFault::kReadOnlyTarget;
+  }
   // Whether the fault leaves the old target in place when it strikes.
   bool KeepsTheDirectory() const {
     return fault_ != TFileFault::kDirectoryGone && fault_ != TFileFault::kDirectoryGoneDuringSave;
@@ -198,6 +204,8 @@ class TArmedFileFault {
 inline void ExpectNoHalfFile(const TArmedFileFault& fault, bool reported_done, const std::filesystem::path& target,
                              const std::optional<std::string>& old, const std::function<std::string()>& complete,
                              std::vector<std::string> others = {}) {
+  if (!fault.Unfeasible().empty()) GTEST_SKIP() << fault.Unfeasible();
+  EXPECT_TRUE(fault.Struck() || !fault.MustStrike()) << "the fault never met the save";
   if (fault.Struck()) {
     EXPECT_FALSE(reported_done) << "a failed save was reported done";
   }

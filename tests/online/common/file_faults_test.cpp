@@ -37,6 +37,11 @@ struct TConversion {
   std::function<bool(const fs::path& source, const fs::path& target)> run;
 };
 
+// Rows are named by the writer, not by its bytes.
+void PrintTo(const TConversion& row, std::ostream* out) {
+  *out << row.name;
+}
+
 std::vector<TConversion> Conversions() {
   const Bytes h = fixtures::Header20();
   const std::vector<Bytes> signed_records = {fixtures::SignedPlainRecord(h, {"receipt 1"}),

@@ -27,6 +27,11 @@ struct TUpload {
   std::function<bool(TKV9Control&, const std::string& target)> run;
 };
 
+// Rows are named by the writer, not by its bytes.
+void PrintTo(const TUpload& row, std::ostream* out) {
+  *out << row.name;
+}
+
 const TUpload kUploads[] = {
     {"FiscalMemoryDump",
      [](TKV9Control& c, const std::string& t) { return api::UploadFmAllData(c, t.c_str(), nullptr); }},

@@ -1,7 +1,8 @@
 // A save must never leave a half-written file where a good one was. The bytes
 // go to a temporary file beside the target, and Commit renames it over the
 // target in one step; dropped without Commit, the temporary goes and the
-// target stays as it was. This header names no OS type.
+// target stays as it was. A replaced file keeps its permissions. This header
+// names no OS type.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -97,6 +98,13 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
     f.error = std::system_category().message(error);
     f.temporary.clear();
     return false;
+  }
+  // The new file takes the place of the old one with the same permissions,
+  // not those a new file gets: who may read or write it stays the user's
+  // choice.
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::fchmod(f.fd, existing.st_mode & 0777);
   }
   f.target = target;
   return true;

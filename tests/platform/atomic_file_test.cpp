@@ -88,6 +88,22 @@ TEST_F(AtomicFileTest, FailuresLeaveTheTargetAndNoTemporary) {
   EXPECT_EQ(Entries(), 2u);
 }
 
+// Who may read or write a file is the user's choice; a save keeps it.
+TEST_F(AtomicFileTest, ReplacingKeepsTheTargetsPermissions) {
+  namespace fs = std::filesystem;
+  for (const fs::perms perms : {fs::perms::owner_read | fs::perms::owner_write,
+                                fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::group_write | fs::perms::others_read}) {
+    std::ofstream(dir / "t") << "old";
+    fs::permissions(dir / "t", perms);
+    const auto before = fs::status(dir / "t").permissions();
+    AtomicFile file;
+    ASSERT_TRUE(file.Create(dir / "t") && file.Write(Span("new")) && file.Commit()) << file.LastError();
+    EXPECT_EQ(Read(dir / "t"), "new");
+    EXPECT_EQ(fs::status(dir / "t").permissions(), before);
+  }
+}
+
 // Each fault, once over an old target and once where there was none; the
 // save writes twice, so every write step can fail.
 class AtomicFileFaultTest : public ::testing::TestWithParam<std::tuple<testing::TFileFault, bool>> {};

@@ -54,9 +54,9 @@ class AtomicFile {
 enum class AtomicFileStep { kCreate, kWrite, kFlush, kRename };
 
 // For tests: asked before every step of every AtomicFile in the process,
-// with the save's target; a false answer fails that step as a
-// full disk would. An empty hook (the default) lets every step run. Set it
-// while no file is being written.
+// with the save's target; a false answer fails that step as a full disk
+// would. An empty hook (the default) lets every step run. Set it while no
+// file is being written.
 using AtomicFileHook = std::function<bool(AtomicFileStep, const std::filesystem::path& target)>;
 void SetAtomicFileHook(AtomicFileHook hook);
 

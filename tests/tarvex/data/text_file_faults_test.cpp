@@ -34,10 +34,10 @@ const TWriter kWriters[] = {
     {"TableFile",
      [](const std::filesystem::path& p) {
        TGridTable table(3, 2);
-       table.SetCell(0, 0, u"1");
-       table.SetCell(0, 1, u"Čaj");
-       table.SetCell(2, 0, u"3");
-       SaveGridToFile(table, 0, p);
+       table.SetCell(1, 1, u"1");
+       table.SetCell(1, 2, u"Čaj");
+       table.SetCell(3, 1, u"3");
+       SaveGridToFile(table, 1, p);
      }},
 };
 

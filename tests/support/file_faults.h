@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -53,6 +54,10 @@ inline std::string FileFaultName(TFileFault fault) {
     case TFileFault::kReadOnlyTarget: return "ReadOnlyTarget";
   }
   return "?";
+}
+
+inline void PrintTo(TFileFault fault, std::ostream* out) {
+  *out << FileFaultName(fault);
 }
 
 inline std::optional<std::string> FileText(const std::filesystem::path& path) {

@@ -54,17 +54,6 @@ class TransferFileFaultTest : public testing::TControllerFixture {
     orvx::OverrideHostLocale(std::nullopt);
     TControllerFixture::TearDown();
   }
-  // Runs `run` under `fault` on `target`, which holds `old` before; whether
-  // it reported success. Empty when the row means nothing on this system.
-  std::optional<bool> UnderFault(TFileFault fault, const fs::path& target, const std::string& old,
-                                 const std::function<bool()>& run, std::optional<TArmedFileFault>& armed) {
-    fixtures::WriteFile(target, fixtures::ToBytes(old));
-    armed.emplace(fault, target);
-    if (!armed->Unfeasible().empty()) return std::nullopt;
-    const bool done = run();
-    armed->Disarm();
-    return done;
-  }
 };
 
 class UploadFileFaultTest : public TransferFileFaultTest,
@@ -73,11 +62,12 @@ class UploadFileFaultTest : public TransferFileFaultTest,
 TEST_P(UploadFileFaultTest, ReportsTheFailureAndLeavesTheOldFileOrACompleteOne) {
   const auto& [upload, fault] = GetParam();
   const fs::path target = program_dir_ / "out" / "target";
-  std::optional<TArmedFileFault> armed;
-  const auto done = UnderFault(fault, target, "an older upload", [&] { return upload.run(C(), target.string()); },
-                               armed);
-  if (!done) GTEST_SKIP() << armed->Unfeasible();
-  orvx::testing::ExpectNoHalfFile(*armed, *done, target, "an older upload", [&] {
+  fixtures::WriteFile(target, fixtures::ToBytes("an older upload"));
+  TArmedFileFault armed(fault, target);
+  if (!armed.Unfeasible().empty()) GTEST_SKIP() << armed.Unfeasible();
+  const bool done = upload.run(C(), target.string());
+  armed.Disarm();
+  orvx::testing::ExpectNoHalfFile(armed, done, target, "an older upload", [&] {
     const fs::path clean = program_dir_ / "clean";
     EXPECT_TRUE(upload.run(C(), clean.string()));
     return fixtures::ReadText(clean);
@@ -109,18 +99,18 @@ TEST_P(KeptFileFaultTest, APluImageThatCannotBeSavedLeavesTheDownloadDone) {
   const std::string table = "1\t4006381333931\tITEM 1\t1.25\t2\t1.5\r\n";
   fixtures::WriteFile(elsewhere_ / "plu.txt", fixtures::ToBytes(table));
   const std::string source = (elsewhere_ / "plu.txt").string();
-  std::optional<TArmedFileFault> armed;
-  const auto done = UnderFault(GetParam(), program_dir_ / "plu.hex", "an older image",
-                               [&] { return api::DownLoadPLU(C(), source.c_str(), nullptr) == 0; }, armed);
-  if (!done) GTEST_SKIP() << armed->Unfeasible();
-  EXPECT_TRUE(*done);
-  EXPECT_TRUE(armed->Struck() || !armed->MustStrike());
+  fixtures::WriteFile(program_dir_ / "plu.hex", fixtures::ToBytes("an older image"));
+  TArmedFileFault armed(GetParam(), program_dir_ / "plu.hex");
+  if (!armed.Unfeasible().empty()) GTEST_SKIP() << armed.Unfeasible();
+  EXPECT_EQ(api::DownLoadPLU(C(), source.c_str(), nullptr), 0);
+  armed.Disarm();
+  EXPECT_TRUE(armed.Struck() || !armed.MustStrike());
   fixtures::Bytes records;
   ASSERT_TRUE(table_files::PluRecords(table, '.', records));
   const auto image = orvx::testing::FileText(program_dir_ / "plu.hex");
-  if (!armed->Struck()) {
+  if (!armed.Struck()) {
     EXPECT_EQ(image, std::string(records.begin(), records.end()));
-  } else if (armed->KeepsTheDirectory()) {
+  } else if (armed.KeepsTheDirectory()) {
     EXPECT_EQ(image, "an older image");
   }
   ExpectNoTemporary();
@@ -131,13 +121,13 @@ TEST_P(KeptFileFaultTest, APluImageThatCannotBeSavedLeavesTheDownloadDone) {
 // own file and result do not depend on them.
 TEST_P(KeptFileFaultTest, ATraceThatCannotBeSavedLeavesTheUploadDone) {
   const fs::path dump = elsewhere_ / "fm.bin";
-  std::optional<TArmedFileFault> armed;
-  const auto done = UnderFault(GetParam(), DebugLog(), "an older trace",
-                               [&] { return api::UploadFmAllData(C(), dump.string().c_str(), nullptr); }, armed);
-  if (!done) GTEST_SKIP() << armed->Unfeasible();
-  EXPECT_TRUE(*done);
+  fixtures::WriteFile(DebugLog(), fixtures::ToBytes("an older trace"));
+  TArmedFileFault armed(GetParam(), DebugLog());
+  if (!armed.Unfeasible().empty()) GTEST_SKIP() << armed.Unfeasible();
+  EXPECT_TRUE(api::UploadFmAllData(C(), dump.string().c_str(), nullptr));
+  armed.Disarm();
   EXPECT_EQ(fixtures::ReadFile(dump).size(), TKV9Control::kDumpSize);
-  EXPECT_TRUE(armed->Struck() || !armed->MustStrike());
+  EXPECT_TRUE(armed.Struck() || !armed.MustStrike());
   // The old trace, or a whole one: each line ends with CR LF.
   const auto trace = orvx::testing::FileText(DebugLog());
   if (trace && *trace != "an older trace") {

@@ -54,6 +54,7 @@ int64_t TSimulatedRegister::TakeLongestChatterGapUs() {
   const int64_t going_on = chatter_us_ > 0 && last != 0 ? TickUs() - last : 0;
   return std::max(chatter_gap_us_.exchange(0), going_on);
 }
+
 void TSimulatedRegister::SetLinePacing(bool on) { pacing_ = on; }
 
 void TSimulatedRegister::AddBlockFault(const TBlockFault& fault) {

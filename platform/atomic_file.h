@@ -1,12 +1,14 @@
 // A save must never leave a half-written file where a good one was. The bytes
 // go to a temporary file beside the target, and Commit renames it over the
 // target in one step; dropped without Commit, the temporary goes and the
-// target stays as it was. This header names no OS type.
+// target stays as it was. A replaced file keeps its permissions. This header
+// names no OS type.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -46,5 +48,16 @@ class AtomicFile {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The steps of a save, in their order. kFlush is where the last buffered
+// bytes go out and the file is closed.
+enum class AtomicFileStep { kCreate, kWrite, kFlush, kRename };
+
+// For tests: asked before every step of every AtomicFile in the process,
+// with the save's target; a false answer fails that step as a full disk
+// would. An empty hook (the default) lets every step run. Set it while no
+// file is being written.
+using AtomicFileHook = std::function<bool(AtomicFileStep, const std::filesystem::path& target)>;
+void SetAtomicFileHook(AtomicFileHook hook);
 
 }  // namespace orvx

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdio>
 #include <system_error>
 #include <vector>
+
+#include "platform/atomic_file_hook.h"
 
 namespace orvx {
 namespace {
@@ -40,6 +43,10 @@ struct AtomicFile::Impl {
   // Writes io[first..] whole, following partial writes.
   bool WriteAll(size_t first) {
     while (first < io.size()) {
+      if (!AtomicFileStepAllowed(AtomicFileStep::kWrite, target)) {
+        Fail(ENOSPC);
+        return false;
+      }
       const int count = static_cast<int>(std::min(io.size() - first, kMaxGathered));
       const ssize_t done = ::writev(fd, io.data() + first, count);
       if (done < 0 && errno == EINTR) continue;
@@ -72,6 +79,10 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
     f.error = std::system_category().message(EINVAL);
     return false;
   }
+  if (!AtomicFileStepAllowed(AtomicFileStep::kCreate, target)) {
+    f.error = std::system_category().message(ENOSPC);
+    return false;
+  }
   // The process number and a counter make the name unique; O_EXCL makes sure.
   static std::atomic<unsigned> counter{0};
   int error = 0;
@@ -87,6 +98,13 @@ bool AtomicFile::Create(const std::filesystem::path& target) {
     f.error = std::system_category().message(error);
     f.temporary.clear();
     return false;
+  }
+  // The new file takes the place of the old one with the same permissions,
+  // not those a new file gets: who may read or write it stays the user's
+  // choice.
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+    ::fchmod(f.fd, existing.st_mode & 0777);
   }
   f.target = target;
   return true;
@@ -114,7 +132,9 @@ bool AtomicFile::WriteGathered(std::span<const std::span<const uint8_t>> pieces)
 bool AtomicFile::Commit() {
   Impl& f = *impl_;
   if (f.fd < 0) return false;
+  if (!AtomicFileStepAllowed(AtomicFileStep::kFlush, f.target)) f.Fail(ENOSPC);
   f.CloseFile();
+  if (!f.failed && !AtomicFileStepAllowed(AtomicFileStep::kRename, f.target)) f.Fail(ENOSPC);
   if (!f.failed && std::rename(f.temporary.c_str(), f.target.c_str()) != 0) f.Fail(errno);
   if (f.failed) {
     Discard();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/atomic_file_hook.h"
 #include "platform/win32_error.h"
 
 namespace orvx {
@@ -36,6 +37,10 @@ struct AtomicFile::Impl {
     while (size > 0) {
       const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
       DWORD done = 0;
+      if (!AtomicFileStepAllowed(AtomicFileStep::kWrite, target)) {
+        Fail(ERROR_DISK_FULL);
+        return false;
+      }
       if (!WriteFile(file, data, want, &done, nullptr) || done == 0) {
         Fail(done == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT : GetLastError());
         return false;
@@ -52,11 +57,16 @@ struct AtomicFile::Impl {
   }
   void CloseFile() {
     if (file == INVALID_HANDLE_VALUE) return;
+    if (!failed && !AtomicFileStepAllowed(AtomicFileStep::kFlush, target)) Fail(ERROR_DISK_FULL);
     if (!failed) Flush();
     if (!CloseHandle(file)) Fail(GetLastError());
     file = INVALID_HANDLE_VALUE;
   }
   bool Replace() {
+    if (!AtomicFileStepAllowed(AtomicFileStep::kRename, target)) {
+      Fail(ERROR_DISK_FULL);
+      return false;
+    }
     // A directory in the target's place stays; not every system refuses to
     // replace one.
     const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -101,6 +111,10 @@ bool AtomicFile::Create(const std::filesystem::path& given) {
   const std::filesystem::path target = std::filesystem::absolute(given, ec);
   if (ec) {
     f.error = ec.message();
+    return false;
+  }
+  if (!AtomicFileStepAllowed(AtomicFileStep::kCreate, target)) {
+    f.error = Win32ErrorText(ERROR_DISK_FULL);
     return false;
   }
   // The process number and a counter make the name unique; CREATE_NEW makes sure.

@@ -48,6 +48,13 @@ void TSimulatedRegister::SetDefaultShape(const TAnswerShape& shape) {
 }
 
 void TSimulatedRegister::SetChatter(int64_t interval_us) { chatter_us_ = interval_us; }
+
+int64_t TSimulatedRegister::TakeLongestChatterGapUs() {
+  const int64_t last = chatter_last_us_;
+  const int64_t going_on = chatter_us_ > 0 && last != 0 ? TickUs() - last : 0;
+  return std::max(chatter_gap_us_.exchange(0), going_on);
+}
+
 void TSimulatedRegister::SetLinePacing(bool on) { pacing_ = on; }
 
 void TSimulatedRegister::AddBlockFault(const TBlockFault& fault) {
@@ -164,6 +171,7 @@ void TSimulatedRegister::Chatter() {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   int64_t sent = 0;
+  chatter_last_us_ = 0;
   uint8_t buf[512];
   while (!stop_) {
     const int64_t interval = chatter_us_;
@@ -174,6 +182,7 @@ void TSimulatedRegister::Chatter() {
       const TBytes noise(static_cast<size_t>(due), 0x55);
       WriteBytes(noise.data(), noise.size());
       sent += due;
+      NoteChatterByte();
     }
     size_t got = 0;
     pty_.Read(buf, sizeof buf, got, 0);
@@ -183,6 +192,15 @@ void TSimulatedRegister::Chatter() {
       while (auto req = parser_.Next()) requests_.push_back(std::move(*req));
     }
     std::this_thread::sleep_until(start + std::chrono::microseconds(sent * interval));
+  }
+}
+
+void TSimulatedRegister::NoteChatterByte() {
+  const int64_t now = TickUs();
+  const int64_t last = chatter_last_us_.exchange(now);
+  if (last == 0) return;
+  int64_t longest = chatter_gap_us_;
+  while (now - last > longest && !chatter_gap_us_.compare_exchange_weak(longest, now - last)) {
   }
 }
 

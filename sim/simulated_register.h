@@ -66,6 +66,10 @@ class TSimulatedRegister {
   // Sends a byte every `interval_us` until turned off (0), answering nothing
   // meanwhile; models a line full of noise.
   void SetChatter(int64_t interval_us);
+  // The longest the line went without a chatter byte since the last call,
+  // counting a silence still going on. A loaded host can hold the register's
+  // thread up far longer than the schedule says; the line is then quiet.
+  int64_t TakeLongestChatterGapUs();
   // Models the line rate of the port's current speed in both directions:
   // what the PC sends is taken in, and every answer byte leaves, at
   // speed / 10 bytes per second.
@@ -98,6 +102,7 @@ class TSimulatedRegister {
  private:
   void Serve();
   void Chatter();
+  void NoteChatterByte();
   // Hands one unit to its front end and sends the reply; false when the
   // line went away.
   bool Dispatch(const TLineUnit& unit);
@@ -120,6 +125,8 @@ class TSimulatedRegister {
   TAnswerShape default_shape_;
   std::vector<TRequest> requests_;
   std::atomic<int64_t> chatter_us_{0};
+  std::atomic<int64_t> chatter_last_us_{0};  // when the last chatter byte left
+  std::atomic<int64_t> chatter_gap_us_{0};   // the longest gap since taken
   std::atomic<bool> pacing_{false};
   int64_t line_in_us_ = 0;  // with pacing: when the bytes read so far are all in
   int64_t last_input_us_ = 0;

@@ -39,6 +39,7 @@ constexpr uint32_t kTimeoutMs = 80;
 constexpr int64_t kQuietUs = 8'000;
 constexpr int64_t kChatterUs = 250;
 constexpr int kMemoryFrom = 1000;
+constexpr int32_t kNoAnswer = -5;
 constexpr int64_t kMemoryGrowthLimit = 1 << 20;
 
 // One command function of the set, with the answer it leaves: a read's
@@ -112,14 +113,14 @@ constexpr TFaultKind kFaults[] = {
     {TFault::kDelay, "delay", 8, 0, true},
     {TFault::kNoiseBefore, "noise before", 8, 0, true},
     {TFault::kNoiseAfter, "noise after", 8, 0, true},
-    {TFault::kSilence, "silence", 5, -5, true},
-    {TFault::kTruncated, "truncated", 5, -5, true},
+    {TFault::kSilence, "silence", 5, kNoAnswer, true},
+    {TFault::kTruncated, "truncated", 5, kNoAnswer, true},
     {TFault::kChecksum, "checksum", 7, -6, true},
     {TFault::kPacketNumber, "packet number", 7, -7, true},
     {TFault::kIdentifier, "identifier", 5, -8, true},
     {TFault::kStatus, "status", 5, -9, true},
     {TFault::kChatter, "chatter", 4, -10, false},
-    {TFault::kVanish, "line vanishes", 3, -1, true, -5},
+    {TFault::kVanish, "line vanishes", 3, -1, true, kNoAnswer},
 };
 
 sim::TBytes Noise(std::mt19937& rng) {
@@ -204,18 +205,28 @@ class TSoak {
     const size_t which = rng_() % commands_.size();
     const TCommand& command = commands_[which];
     const TFaultKind& fault = PickFault(rng_);
-    if (fault.fault == TFault::kChatter) {
+    const bool chatter = fault.fault == TFault::kChatter;
+    if (chatter) {
       const uint64_t out = reg_.LineBytes().out;
       reg_.SetChatter(kChatterUs);
       while (reg_.LineBytes().out < out + 8) SleepMs(1);  // the noise has begun
+      reg_.TakeLongestChatterGapUs();
     } else {
       reg_.QueueShape(Shape(fault.fault, rng_));
     }
     std::string answer;
     const int32_t result = command.run(answer);
+    // A loaded host can hold the register's thread up for longer than the
+    // link waits for a quiet line: the line was then quiet, and the link may
+    // rightly have sent into it. The chattering register answers nothing.
+    const bool fell_quiet = chatter && reg_.TakeLongestChatterGapUs() >= kQuietUs;
     reg_.SetChatter(0);
     const size_t reached = reg_.Requests().size();
     reg_.ClearRequests();
+    if (fell_quiet) {
+      ++chatter_stalls_;
+      if (result == kNoAnswer && reached == 1) return true;
+    }
 
     const TOutcome& clean = baseline_[which];
     const int32_t expected = fault.result == 0 ? clean.result : fault.result;
@@ -226,6 +237,9 @@ class TSoak {
     if (fault.fault == TFault::kVanish && !ComeBack()) return false;
     return ok;
   }
+
+  // Exchanges under chatter whose line fell quiet all the same.
+  int ChatterStalls() const { return chatter_stalls_; }
 
   // The line back, as when the adapter is plugged in again.
   bool ComeBack() {
@@ -260,6 +274,7 @@ class TSoak {
   std::vector<TCommand> commands_ = CommandSet();
   std::vector<TOutcome> baseline_;
   int reported_ = 0;
+  int chatter_stalls_ = 0;
 };
 
 }  // namespace
@@ -284,6 +299,10 @@ int main(int argc, char** argv) {
   const int fd_leak = OpenDescriptorCount() - fds_at_start;
   const int64_t growth = ResidentBytes() - memory_from;
   CloseLink();
+  if (soak.ChatterStalls() > 0) {
+    std::fprintf(stderr, "soak: the chatter stalled in %d exchanges; the line was quiet then\n",
+                 soak.ChatterStalls());
+  }
   std::printf("soak: %d exchanges, %d mismatches, fd leak %d, rss growth %lld KiB\n", exchanges, mismatches,
               fd_leak, static_cast<long long>(growth / 1024));
   return mismatches == 0 && fd_leak == 0 && growth <= kMemoryGrowthLimit ? 0 : 1;

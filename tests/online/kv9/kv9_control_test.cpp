@@ -232,6 +232,15 @@ TEST_F(ControllerTest, PasswordsNeverReachTheLog) {
 TEST_F(ControllerTest, ALogThatCannotBeWrittenNeverFailsTheExchange) {
   api::Setlogfilename(C(), (program_dir_ / "missing" / "commands.log").string().c_str());
   EXPECT_EQ(Run(kLastUpdateId), 1);
+  // A directory in the log's place; a device that is always full.
+  std::filesystem::create_directory(program_dir_ / "taken");
+  api::Setlogfilename(C(), (program_dir_ / "taken").string().c_str());
+  EXPECT_EQ(Run(kLastUpdateId), 1);
+  if (std::filesystem::exists("/dev/full")) {
+    api::Setlogfilename(C(), "/dev/full");
+    EXPECT_EQ(Run(kLastUpdateId), 1);
+    EXPECT_EQ(AnswerText(), kLastUpdateAnswer);
+  }
   api::Setlogfilename(C(), "   ");
   EXPECT_EQ(Run(kLastUpdateId), 1);
   api::Setlogfilename(C(), nullptr);

@@ -262,5 +262,17 @@ TEST_F(CliTable, VerifyListsTheRecordsTheRegisterAltered) {
             "message: 1 of 8 department records in the register differ from what was sent\n");
 }
 
+// The register was read; the file cannot be saved. The script learns it,
+// with the file and the reason, and nothing appears on the disk. (A PLU
+// read saves the same way, after reading every block.)
+TEST_F(CliTable, AReadThatCannotBeSavedFailsAndSaysWhy) {
+  const std::string file = (dir / "gone" / "back.txt").string();
+  const TRun r = Cli("dept read " + file);
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out.rfind("result: -1\nmessage: ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(file + " sa nepodarilo ulo\xc5\xbei\xc5\xa5: "), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir / "gone"));
+}
+
 }  // namespace
 }  // namespace orvx

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
 
 #include "platform/archive.h"
 #include "platform/clock.h"
@@ -28,11 +29,14 @@ constexpr const char* kBundleFolder = "orvx-support";
 constexpr const char* kRedactedValue = "***";
 constexpr const char* kLibraryLog = "DEBUG.LOG";
 
-// A staging directory that is removed with everything in it.
+// A staging directory that is removed with everything in it. It must be new:
+// a directory someone else made under that name in the shared temporary
+// folder is never written into.
 class TStaging {
  public:
   TStaging() : dir_(fs::temp_directory_path() / ("orvx-bundle-" + std::to_string(TickUs()))) {
-    fs::create_directories(dir_ / kBundleFolder);
+    if (!fs::create_directory(dir_)) throw std::runtime_error(dir_.string() + " exists already");
+    fs::create_directory(dir_ / kBundleFolder);
   }
   ~TStaging() {
     std::error_code ec;

@@ -116,6 +116,10 @@ std::vector<std::u16string> PluSendStateLines(const TPluSendState& state) {
           u"block: " + ZeroPadded(state.block, 1)};
 }
 
+std::string PluSendStateBytes(const TPluSendState& state) {
+  return TextFileBytes(PluSendStateLines(state), TTextEncoding::kUtf8);
+}
+
 std::optional<TPluSendState> ParsePluSendState(std::u16string_view text) {
   TLineReader lines(text);
   TPluSendState state;
@@ -168,7 +172,7 @@ TPluSendStateFile LoadPluSendState(const std::filesystem::path& path) {
 }
 
 void SavePluSendState(const std::filesystem::path& path, const TPluSendState& state) {
-  SaveAnsiTextFile(path, PluSendStateLines(state));
+  SaveFileBytes(path, PluSendStateBytes(state));
 }
 
 void RemovePluSendState(const std::filesystem::path& path) {

@@ -28,7 +28,7 @@ uint64_t TableRangeDigest(const TGridTable& table, int first, int last);
 
 // ---- a PLU send's state -----------------------------------------------------
 //
-// A text file (host code page, CR LF), each line in this order:
+// A text file (UTF-8, CR LF), each line in this order:
 //   ORVX PLU SEND 1            the format and its version
 //   dkp: <DKP>                 the register's DKP from its hardware status
 //   model: <0|1>               the model the hardware status names
@@ -50,6 +50,9 @@ struct TPluSendState {
 };
 
 std::vector<std::u16string> PluSendStateLines(const TPluSendState& state);
+// The state file's bytes: those lines in UTF-8, so whatever the register's DKP
+// holds reads back the same.
+std::string PluSendStateBytes(const TPluSendState& state);
 // Nothing when the text is not such a state: a line missing, out of order or
 // malformed, a range that no register holds, a block outside the range.
 std::optional<TPluSendState> ParsePluSendState(std::u16string_view text);

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!state) return 0;
   if (state->first < 1 || state->last < state->first || state->last > MaxPluCount(kModelOrv)) std::abort();
   if (state->block < PluBlockOf(state->first) || state->block > PluBlockOf(state->last)) std::abort();
-  if (ParsePluSendState(DecodeTextFileBytes(TextFileBytes(PluSendStateLines(*state)))) != state) std::abort();
+  if (ParsePluSendState(DecodeTextFileBytes(PluSendStateBytes(*state))) != state) std::abort();
   return 0;
 }

@@ -71,6 +71,13 @@ TEST(PluSendState, LivesBesideItsTableAndGoesAway) {
   ASSERT_EQ(read.kind, TPluSendStateFile::TKind::kRead);
   EXPECT_EQ(read.state, kState);
 
+  // Whatever the register calls itself comes back the same: letters beyond
+  // the code page, control bytes, a mark that reads like a BOM.
+  TPluSendState odd = kState;
+  odd.dkp = u"SK\u0160\u00E9\u2603\x02\0\uFEFF6";
+  SavePluSendState(path, odd);
+  EXPECT_EQ(LoadPluSendState(path).state, odd);
+
   std::ofstream(path, std::ios::binary) << "ORVX PLU SEND 1\r\ndkp: 1\r\n";
   const TPluSendStateFile cut = LoadPluSendState(path);
   EXPECT_EQ(cut.kind, TPluSendStateFile::TKind::kUnreadable);

@@ -1,7 +1,6 @@
 #include "tarvex/editors/grid_model.h"
 
 namespace orvx {
-namespace {
 
 Qt::Alignment AlignmentOf(TCellAlign align) {
   switch (align) {
@@ -14,8 +13,6 @@ Qt::Alignment AlignmentOf(TCellAlign align) {
   }
   return Qt::AlignLeft;
 }
-
-}  // namespace
 
 TGridModel::TGridModel(TGridTable& table, TColumnOf columns, QObject* parent)
     : QAbstractTableModel(parent), FTable(table), FColumns(columns) {}

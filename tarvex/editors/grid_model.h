@@ -11,6 +11,9 @@
 
 namespace orvx {
 
+// The Qt alignment of a column's cells.
+Qt::Alignment AlignmentOf(TCellAlign align);
+
 class TGridModel : public QAbstractTableModel {
   Q_OBJECT
 

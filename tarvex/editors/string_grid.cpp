@@ -123,17 +123,7 @@ class TGridDelegate : public QStyledItemDelegate {
   bool eventFilter(QObject*, QEvent*) override { return false; }
 
  private:
-  Qt::Alignment Alignment(int column) const {
-    switch (FModel.Column(column).align) {
-      case TCellAlign::kLeft:
-        return Qt::AlignLeft;
-      case TCellAlign::kCenter:
-        return Qt::AlignHCenter;
-      case TCellAlign::kRight:
-        return Qt::AlignRight;
-    }
-    return Qt::AlignLeft;
-  }
+  Qt::Alignment Alignment(int column) const { return AlignmentOf(FModel.Column(column).align); }
 
   TStringGrid& FGrid;
   TGridModel& FModel;

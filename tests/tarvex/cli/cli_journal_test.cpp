@@ -62,11 +62,6 @@ std::string Joined(const std::vector<std::string>& lines, const char* end) {
   return out;
 }
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 class CliJournal : public testing::TCliFixture {
  protected:
   // Standard error included: progress must not reach a script.
@@ -137,9 +132,10 @@ TEST_F(CliJournal, SavesOneFilePerMonth) {
             "file: EJ_D2012011520120131.TXT\nfile: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
             "result: 0\n");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(FileBytes(jan), Joined({Line("JANUAR \x8A"), kBlank, kBlank}, "\r\n"))
+  EXPECT_EQ(testing::FileBytes(jan), Joined({Line("JANUAR \x8A"), kBlank, kBlank}, "\r\n"))
       << "8-bit, CR LF, replaced";
-  EXPECT_EQ(FileBytes(dir_ / "EJ_D2012030120120310.TXT"), Joined({Line("MAREC"), kBlank, kBlank}, "\r\n"));
+  EXPECT_EQ(testing::FileBytes(dir_ / "EJ_D2012030120120310.TXT"),
+            Joined({Line("MAREC"), kBlank, kBlank}, "\r\n"));
   EXPECT_EQ(RequestedRanges(),
             (std::vector<std::string>{"2012011520120131", "2012020120120229", "2012030120120310"}));
 }
@@ -147,7 +143,7 @@ TEST_F(CliJournal, SavesOneFilePerMonth) {
 TEST_F(CliJournal, SavesOneFilePerZReportAnEmptyOneWhereThereIsNothing) {
   const TCliRun r = Journal("--by-z 2 3 --save " + dir_.path().string());
   EXPECT_EQ(r.out, "file: EJ_N0002000100029999.TXT\nfile: EJ_N0003000100039999.TXT\nresult: 0\n");
-  EXPECT_EQ(FileBytes(dir_ / "EJ_N0003000100039999.TXT"), "");
+  EXPECT_EQ(testing::FileBytes(dir_ / "EJ_N0003000100039999.TXT"), "");
   const std::vector<int> commands = Commands();
   EXPECT_EQ(commands.back(), 30) << "the display cleared at the end";
   EXPECT_NE(std::find(commands.begin(), commands.end(), 29), commands.end()) << "error 107 cleared";
@@ -207,7 +203,8 @@ TEST_F(CliJournal, ResumeSkipsTheFilesAnEarlierSaveFinished) {
       "skipped: EJ_D2012011520120131.TXT\nfile: EJ_D2012020120120229.TXT\nfile: EJ_D2012030120120310.TXT\n"
       "result: 0\n");
   EXPECT_EQ(RequestedRanges(), (std::vector<std::string>{"2012020120120229", "2012030120120310"}));
-  EXPECT_EQ(FileBytes(dir_ / "EJ_D2012011520120131.TXT"), Joined({Line("JANUAR"), kBlank, kBlank}, "\r\n"));
+  EXPECT_EQ(testing::FileBytes(dir_ / "EJ_D2012011520120131.TXT"),
+            Joined({Line("JANUAR"), kBlank, kBlank}, "\r\n"));
 
   // A file changed since, or one whose mark is gone, is saved again.
   { std::ofstream(dir_ / "EJ_D2012011520120131.TXT", std::ios::app) << "x"; }

@@ -23,11 +23,6 @@ namespace {
 
 using TRun = testing::TCliRun;
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A PLU record as the register stores it.
 sim::TWireRecord Wire(const std::u16string& text) {
   sim::TWireRecord r{};
@@ -150,7 +145,7 @@ TEST_F(CliTable, ReadWritesTheReadBackFileOnlyWhenEveryBlockArrived) {
   TRun r = Cli("plu read " + file);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "result: 0\nplus: 3000\nunshown: 3\n");
-  const std::string text = FileText(file);
+  const std::string text = testing::FileBytes(file);
   EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), "0000000000042\tSyr eidam       \t1.50\t2\t1.500\r\n");
   EXPECT_NE(text.find("0000000000043\tDivn\xfd           \t1.50\t\t1.500\r\n"), std::string::npos);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3000);
@@ -164,7 +159,7 @@ TEST_F(CliTable, ReadWritesTheReadBackFileOnlyWhenEveryBlockArrived) {
   r = Cli("plu read " + file + " --model 0");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_EQ(r.out, "result: 42\nmessage: PLU nenájdené\n");
-  EXPECT_EQ(FileText(file), text) << "the old file stays";
+  EXPECT_EQ(testing::FileBytes(file), text) << "the old file stays";
 }
 
 TEST_F(CliTable, DepartmentsGoAndComeBack) {
@@ -175,7 +170,7 @@ TEST_F(CliTable, DepartmentsGoAndComeBack) {
   const std::string file = (dir / "back.txt").string();
   r = Cli("dept read " + file);
   EXPECT_EQ(r.out, "result: 0\ndepartments: 8\n");
-  EXPECT_EQ(FileText(file).substr(0, sent.size()), sent);
+  EXPECT_EQ(testing::FileBytes(file).substr(0, sent.size()), sent);
 
   r = Cli("dept send " + Write("bad.txt", "A\t6\r\n"));
   EXPECT_EQ(r.status, 1);

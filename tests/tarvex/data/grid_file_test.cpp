@@ -22,11 +22,6 @@ Lines Pieces(std::u16string_view text) {
   return list;
 }
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(sBreakApart, EverySeparatorMakesAPiece) {
   EXPECT_EQ(Pieces(u"a\tb\t"), (Lines{u"a", u"b", u""}));
   EXPECT_EQ(Pieces(u""), Lines{u""});
@@ -126,7 +121,7 @@ TEST_F(GridFileTest, SaveReplacesAtomicallyAndLoadIgnoresAMissingFile) {
   const auto path = dir / "plu.txt";
   std::ofstream(path) << "an older and longer table file";
   SaveGridToFile(table, kPluNameCol, path);
-  EXPECT_EQ(FileText(path), "\tK\xe1va\t\t\t\r\n");
+  EXPECT_EQ(testing::FileBytes(path), "\tK\xe1va\t\t\t\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
 
   TGridTable loaded(2, kPluColumns);

@@ -38,11 +38,6 @@ using ::testing::ElementsAre;
 const char* const kExportDone = "Informácia | Export bol úspešne dokončený ... | OK";
 const char* const kImportDone = "Informácia | Import bol úspešne dokončený ... | OK";
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 sim::TWireRecord Wire(const std::u16string& text) {
   sim::TWireRecord r{};
   EXPECT_TRUE(EncodePluRecord(text, r.data()));
@@ -223,7 +218,7 @@ TEST_F(PluFormTest, SavesAndLoadsThroughTheFileDialogs) {
   SetCell(1, kPluPriceCol, "1,50");
   dialogs.Queue(TDialogAnswer::File(QString::fromStdString((dir / "table").string())));
   form->btnSave->click();
-  EXPECT_EQ(FileText(dir / "table.txt"),
+  EXPECT_EQ(testing::FileBytes(dir / "table.txt"),
             "\t\xc8"
             "aj\t1,50\t\t\r\n")
       << "the default extension added";
@@ -311,7 +306,7 @@ TEST_F(PluFormTest, ReadFillsEveryRowAndAFailureLeavesTheGridAsItWas) {
   EXPECT_EQ(Cell(1, kPluStockCol), "1,500");
   EXPECT_EQ(Cell(3000, kPluDeptCol), "1") << "unprogrammed PLUs arrive as empty ones";
   EXPECT_EQ(Cell(3000, kPluPriceCol), "0,00");
-  const std::string read_back = FileText(dir / "upPlu.txt");
+  const std::string read_back = testing::FileBytes(dir / "upPlu.txt");
   EXPECT_EQ(read_back.substr(0, read_back.find('\n') + 1),
             "0000000000042\tSyr eidam       \t1,50\t2\t1,500\r\n");
 
@@ -327,7 +322,7 @@ TEST_F(PluFormTest, ReadFillsEveryRowAndAFailureLeavesTheGridAsItWas) {
   });
   form->btnReadKasaClick();
   EXPECT_EQ(form->Table(), before);
-  EXPECT_EQ(FileText(dir / "upPlu.txt"), read_back);
+  EXPECT_EQ(testing::FileBytes(dir / "upPlu.txt"), read_back);
   ASSERT_EQ(shown_errors_.size(), 1u);
   EXPECT_EQ(shown_errors_[0].text, u"Chyba: 42\r\nPLU nenájdené");
   EXPECT_EQ(Commands().back(), 29) << "the register's error cleared";

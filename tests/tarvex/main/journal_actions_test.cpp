@@ -47,11 +47,6 @@ TJournalDocument Document(int year, int month, int day, int z, const std::string
   return doc;
 }
 
-std::string FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // What the results viewer was given.
 struct TViewerSeen {
   QString title, description, text, file;
@@ -243,10 +238,12 @@ TEST_F(JournalActions, SavingByDateWritesOneFilePerMonth) {
   form.actUploadEjSave->trigger();
   EXPECT_THAT(dialogs.Describe(), ElementsAre(kOptionsDialog)) << "no message at the end";
   const std::string blank = std::string(32, ' ') + "\r\n";
-  EXPECT_EQ(FileBytes(dir_ / "EJ_D2012011520120131.TXT"), sim::Fit("JANUAR", 32) + "\r\n" + blank + blank);
-  EXPECT_EQ(FileBytes(dir_ / "EJ_D2012020120120229.TXT"),
+  EXPECT_EQ(testing::FileBytes(dir_ / "EJ_D2012011520120131.TXT"),
+            sim::Fit("JANUAR", 32) + "\r\n" + blank + blank);
+  EXPECT_EQ(testing::FileBytes(dir_ / "EJ_D2012020120120229.TXT"),
             sim::Fit("FEBRUAR \x8A", 32) + "\r\n" + blank + blank);
-  EXPECT_EQ(FileBytes(dir_ / "EJ_D2012030120120310.TXT"), sim::Fit("MAREC", 32) + "\r\n" + blank + blank);
+  EXPECT_EQ(testing::FileBytes(dir_ / "EJ_D2012030120120310.TXT"),
+            sim::Fit("MAREC", 32) + "\r\n" + blank + blank);
   EXPECT_EQ(RequestedRanges(),
             (std::vector<std::string>{"2012011520120131", "2012020120120229", "2012030120120310"}));
   ExpectCleanedUp();
@@ -258,10 +255,10 @@ TEST_F(JournalActions, SavingByNumberSplitsPerZReport) {
   EXPECT_THAT(dialogs.Describe(), ElementsAre(kOptionsDialog));
   EXPECT_EQ(RequestedRanges(),
             (std::vector<std::string>{"0001000100019999", "0002000100029999", "0003000100039999"}));
-  EXPECT_EQ(FileBytes(dir_ / "EJ_N0002000100029999.TXT").substr(0, 34),
+  EXPECT_EQ(testing::FileBytes(dir_ / "EJ_N0002000100029999.TXT").substr(0, 34),
             sim::Fit("POKLADNICNY DOKLAD c.3", 32) + "\r\n");
   EXPECT_TRUE(std::filesystem::exists(dir_ / "EJ_N0003000100039999.TXT"));
-  EXPECT_EQ(FileBytes(dir_ / "EJ_N0003000100039999.TXT"), "") << "nothing found: an empty file";
+  EXPECT_EQ(testing::FileBytes(dir_ / "EJ_N0003000100039999.TXT"), "") << "nothing found: an empty file";
   EXPECT_EQ(Commands()[Commands().size() - 2], 29) << "error 107 cleared before the display";
 
   dialogs.Clear();
